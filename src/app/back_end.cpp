@@ -1,0 +1,32 @@
+#include "app/back_end.h"
+
+#include <unistd.h>
+
+#include "platform/headless/fake_printer_ports.h"
+#include "platform/system/pipe_display.h"
+#include "platform/system/stdout_console.h"
+#include "platform/system/stream_keyboard.h"
+#include "platform/system/system_clock.h"
+
+namespace dialmap {
+namespace {
+
+class PipeBackEnd : public BackEnd {
+ public:
+  Platform& platform() override { return platform_; }
+
+ private:
+  VideoMemory video_;
+  PipeDisplay display_{STDOUT_FILENO};
+  StreamKeyboard keyboard_{STDIN_FILENO};
+  SystemClock clock_;
+  FakePrinterPorts printers_;
+  StdoutConsole console_;
+  Platform platform_{video_, display_, keyboard_, clock_, printers_, console_};
+};
+
+}  // namespace
+
+std::unique_ptr<BackEnd> MakeBackEnd(const std::string&) { return std::make_unique<PipeBackEnd>(); }
+
+}  // namespace dialmap

@@ -1,0 +1,23 @@
+// The platform the program runs on, chosen once at start: the terminal
+// when standard output is one, otherwise the pipe back end (pages written
+// out as text, keys read from standard input).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace dialmap {
+
+class BackEnd {
+ public:
+  virtual ~BackEnd() = default;
+  virtual Platform& platform() = 0;
+};
+
+// `data_directory` ends with "/"; the second printer's default file lies
+// there.
+std::unique_ptr<BackEnd> MakeBackEnd(const std::string& data_directory);
+
+}  // namespace dialmap

@@ -1,0 +1,26 @@
+#include "app/roads.h"
+
+#include "app/startup.h"
+#include "screen/screen_setup.h"
+
+namespace dialmap {
+
+int RunRoad(Program& p, BackEnd&) {
+  try {
+    switch (ChooseRoad(p.command_line)) {
+      case Road::kBatch:
+        p.platform.console.WriteLine("dialmap: query words are not answered yet.");
+        break;
+      case Road::kMenu:
+        p.platform.console.WriteLine("dialmap: the main menu is not built yet.");
+        break;
+      case Road::kResident:
+        p.platform.console.WriteLine("dialmap: resident mode is not built yet.");
+        break;
+    }
+  } catch (const RunFinished&) {
+  }
+  return 0;
+}
+
+}  // namespace dialmap

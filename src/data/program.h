@@ -1,0 +1,56 @@
+// The program-wide values, in one place, handed to every operation: set at
+// start-up, the display settings loaded from the prefix table file, the
+// output pane position, the menu attributes and the saved screen. It refers
+// to the platform it runs on; there are no other globals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace dialmap {
+
+struct DataPaths {
+  std::string directory;  // ends with "/"
+  std::string prefix_file;
+  std::string city_file;
+};
+
+struct DisplaySettings {
+  int16_t highlight = 14;
+  int16_t foreground = 7;
+  int16_t background = 1;
+  int16_t rows = 25;
+};
+
+struct PanePosition {
+  int16_t row = 1;
+  int16_t col = 1;
+};
+
+struct SavedScreen {
+  VideoMemory::SavedBlock cells{};
+  int16_t cursor_col = 1;
+  int16_t cursor_row = 1;
+  bool cursor_visible = true;
+};
+
+struct Program {
+  explicit Program(Platform& p) : platform(p) {}
+
+  Platform& platform;
+  std::string home_city = "VAN NUYS";
+  std::string command_line;  // leading blanks removed, upper-cased
+  DataPaths data;
+  DisplaySettings settings;
+  PanePosition pane;
+  uint8_t normal_attribute = 0x17;
+  uint8_t highlight_attribute = 0x1E;
+  SavedScreen saved;
+
+  bool resident() const { return command_line == "/R"; }
+  VideoMemory& video() { return platform.video; }
+};
+
+}  // namespace dialmap

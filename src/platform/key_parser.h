@@ -1,0 +1,30 @@
+// Turns the bytes a terminal (or a pipe) sends into the program's keys:
+// xterm/VT escape sequences in their CSI and SS3 forms become NUL + scan
+// code, Backspace arrives as 8 whether the terminal sends 127 or 8, typed
+// UTF-8 letters become their code page 437 codes (or are dropped when code
+// page 437 has no such letter). A push parser: feed it bytes; when a
+// sequence stays incomplete for kEscTimeoutMs, call Timeout() and a lone
+// Esc comes out as the Esc key.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/key_codes.h"
+
+namespace dialmap {
+
+class KeyParser {
+ public:
+  static constexpr int kEscTimeoutMs = 25;
+
+  std::vector<Key> Feed(std::string_view bytes);
+  std::vector<Key> Timeout();
+  bool pending() const { return !buffer_.empty(); }
+
+ private:
+  std::string buffer_;
+};
+
+}  // namespace dialmap

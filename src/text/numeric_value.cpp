@@ -1,0 +1,108 @@
+#include "text/numeric_value.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace dialmap {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+int DigitValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return 99;
+}
+
+// Digits of `base` from `text`; a double never overflows into UB, it
+// saturates to infinity.
+double ReadRadix(std::string_view text, int base) {
+  double value = 0;
+  for (char c : text) {
+    int d = DigitValue(c);
+    if (d >= base) break;
+    value = value * base + d;
+  }
+  return value;
+}
+
+double ReadAmpersand(std::string_view rest) {
+  if (rest.empty()) return 0;
+  switch (rest[0]) {
+    case 'H': case 'h': return ReadRadix(rest.substr(1), 16);
+    case 'O': case 'o': case 'Q': case 'q': return ReadRadix(rest.substr(1), 8);
+    case 'B': case 'b': return ReadRadix(rest.substr(1), 2);
+    default: return ReadRadix(rest, 8);
+  }
+}
+
+// Copies the longest run of `text` from `pos` that is all digits into `out`.
+size_t TakeDigits(std::string_view text, size_t pos, std::string& out) {
+  while (pos < text.size() && IsDigit(text[pos])) out += text[pos++];
+  return pos;
+}
+
+double ReadDecimal(std::string_view text) {
+  size_t pos = 0;
+  bool negative = false;
+  if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    negative = text[pos++] == '-';
+  }
+  std::string mantissa;
+  pos = TakeDigits(text, pos, mantissa);
+  if (pos < text.size() && text[pos] == '.') {
+    mantissa += '.';
+    pos = TakeDigits(text, pos + 1, mantissa);
+  }
+  if (mantissa.find_first_of("0123456789") == std::string::npos) return 0;
+
+  long exponent = 0;
+  if (pos < text.size() && std::string_view("EeDd").find(text[pos]) != std::string_view::npos) {
+    size_t e = pos + 1;
+    bool exp_negative = false;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) exp_negative = text[e++] == '-';
+    // Clamp the exponent: anything past 10^100000 is already infinite.
+    for (; e < text.size() && IsDigit(text[e]); ++e) {
+      if (exponent < 100000) exponent = exponent * 10 + (text[e] - '0');
+    }
+    if (exp_negative) exponent = -exponent;
+  }
+  std::string number = mantissa + "e" + std::to_string(exponent);
+  double value = 0;
+  auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+  (void)ptr;
+  if (ec == std::errc::result_out_of_range) value = exponent > 0 ? HUGE_VAL : 0.0;
+  return negative ? -value : value;
+}
+
+}  // namespace
+
+double NumericValue(std::string_view text) {
+  size_t start = text.find_first_not_of(" \t\n");
+  if (start == std::string_view::npos) return 0;
+  text.remove_prefix(start);
+  if (text[0] == '&') return ReadAmpersand(text.substr(1));
+  return ReadDecimal(text);
+}
+
+double RoundHalfEven(double value) {
+  if (!std::isfinite(value)) return value;
+  double floor = std::floor(value);
+  double fraction = value - floor;
+  if (fraction > 0.5) return floor + 1;
+  if (fraction < 0.5) return floor;
+  return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
+}
+
+int16_t RoundToInt16(double value) {
+  double rounded = RoundHalfEven(value);
+  if (rounded >= 32767) return 32767;
+  if (rounded <= -32768) return -32768;
+  return static_cast<int16_t>(rounded);
+}
+
+int16_t IntegerValue(std::string_view text) { return RoundToInt16(NumericValue(text)); }
+
+}  // namespace dialmap

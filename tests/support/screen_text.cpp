@@ -1,0 +1,23 @@
+#include "support/screen_text.h"
+
+namespace dialmap::testing {
+
+std::string Row(const VideoMemory& video, int row) { return TextAt(video, row, 1, 80); }
+
+std::string RowTrimmed(const VideoMemory& video, int row) {
+  std::string text = Row(video, row);
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+std::string TextAt(const VideoMemory& video, int row, int col, int length) {
+  std::string text;
+  for (int i = 0; i < length; ++i) {
+    text += static_cast<char>(video.CellAt(VideoMemory::IndexOf(row, col) + i).ch);
+  }
+  return text;
+}
+
+uint8_t AttrAt(const VideoMemory& video, int row, int col) { return video.At(row, col).attr; }
+
+}  // namespace dialmap::testing
