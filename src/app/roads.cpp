@@ -1,5 +1,6 @@
 #include "app/roads.h"
 
+#include "app/batch.h"
 #include "app/startup.h"
 #include "screen/screen_setup.h"
 
@@ -9,8 +10,7 @@ int RunRoad(Program& p, BackEnd&) {
   try {
     switch (ChooseRoad(p.command_line)) {
       case Road::kBatch:
-        p.platform.console.WriteLine("dialmap: query words are not answered yet.");
-        break;
+        RunBatch(p);
       case Road::kMenu:
         p.platform.console.WriteLine("dialmap: the main menu is not built yet.");
         break;

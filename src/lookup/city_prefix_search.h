@@ -5,11 +5,9 @@
 #include <string>
 
 #include "data/program.h"
+#include "lookup/city_area_codes.h"
 
 namespace dialmap {
-
-// The area code of city number 1..203 (818, 310, ...), 0 for any other.
-int16_t CityAreaCode(int16_t city_number);
 
 // Trims `name` in place and prints the city's prefixes.
 void SearchCityPrefixes(Program& p, std::string& name);
