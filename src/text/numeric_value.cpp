@@ -1,5 +1,6 @@
 #include "text/numeric_value.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -44,6 +45,15 @@ size_t TakeDigits(std::string_view text, size_t pos, std::string& out) {
   return pos;
 }
 
+// For a value out of the double range: too large (rather than too small)
+// when its decimal magnitude is positive.
+bool Overflows(const std::string& mantissa, long exponent) {
+  const size_t first = mantissa.find_first_of("123456789");
+  const size_t point = std::min(mantissa.find('.'), mantissa.size());
+  const long magnitude = static_cast<long>(point) - static_cast<long>(first);
+  return magnitude + exponent > 0;
+}
+
 double ReadDecimal(std::string_view text) {
   size_t pos = 0;
   bool negative = false;
@@ -73,7 +83,7 @@ double ReadDecimal(std::string_view text) {
   double value = 0;
   auto [ptr, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
   (void)ptr;
-  if (ec == std::errc::result_out_of_range) value = exponent > 0 ? HUGE_VAL : 0.0;
+  if (ec == std::errc::result_out_of_range) value = Overflows(mantissa, exponent) ? HUGE_VAL : 0.0;
   return negative ? -value : value;
 }
 

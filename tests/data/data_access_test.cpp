@@ -1,0 +1,172 @@
+#include "data/data_access.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "data/data_layout.h"
+#include "support/test_data_dir.h"
+
+namespace dialmap {
+namespace {
+
+using testing::TestDataDir;
+
+// Every byte but the one at `offset` is as before.
+void ExpectOnlyByteChanged(const std::string& before, const std::string& after, size_t offset,
+                           char value) {
+  ASSERT_EQ(before.size(), after.size());
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (i == offset) {
+      EXPECT_EQ(after[i], value) << i;
+    } else {
+      ASSERT_EQ(after[i], before[i]) << "byte " << i << " changed";
+    }
+  }
+}
+
+TEST(DataLayoutTest, OffsetsOfTheFiles) {
+  EXPECT_EQ(PrefixEntryOffset(1, 201), 0);
+  EXPECT_EQ(PrefixEntryOffset(8, 999), 7 * 800 + 798);
+  EXPECT_EQ(PrefixEntryOffset(2, 555), 1154);
+  EXPECT_EQ(CityRecordOffset(1), 0);
+  EXPECT_EQ(CityRecordOffset(203), 3232);
+}
+
+TEST(DataAccessTest, ReadsEntriesAtTheirOffsets) {
+  TestDataDir dir;
+  std::string bytes(kPrefixFileSize, '\0');
+  for (int i = 0; i < kSettingsOffset; ++i) bytes[i] = static_cast<char>(i % 251);
+  dir.SetPrefixBytes(bytes);
+  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 1, 201), 0);
+  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 2, 555), 1154 % 251);
+  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 8, 999), (7 * 800 + 798) % 251);
+  // Outside the served prefixes nothing is read, the spare byte included.
+  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 1, 1000), 0);
+  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 0, 555), 0);
+  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 9, 555), 0);
+}
+
+TEST(DataAccessTest, ReadsPastTheEndGiveZeros) {
+  TestDataDir dir;
+  dir.SetPrefixBytes(std::string(1000, '\x05'));
+  dir.SetCityBytes("BURBANK         ");
+  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 1, 555), 5);
+  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 2, 555), 0);
+  EXPECT_EQ(ReadCityName(dir.paths(), 1), "BURBANK         ");
+  EXPECT_EQ(ReadCityName(dir.paths(), 2), std::string(16, '\0'));
+  EXPECT_EQ(ReadCityName(dir.paths(), 250), std::string(16, '\0'));
+  const DisplaySettings s = LoadSettings(dir.paths());
+  EXPECT_EQ(s.highlight, 0);
+  EXPECT_EQ(s.rows, 25);
+}
+
+TEST(DataAccessTest, FindCityNumberTakesTheFirstMatch) {
+  TestDataDir dir;
+  dir.SetCity(16, "Van Nuys");
+  dir.SetCity(40, "BURBANK");
+  dir.SetCity(90, "burbank");
+  dir.SetCity(91, "  GLENDALE");
+  EXPECT_EQ(FindCityNumber(dir.paths(), "BURBANK"), 40);
+  EXPECT_EQ(FindCityNumber(dir.paths(), "van nuys"), 16);
+  EXPECT_EQ(FindCityNumber(dir.paths(), "  VAN NUYS  "), 16);
+  EXPECT_EQ(FindCityNumber(dir.paths(), "GLENDALE"), std::nullopt);  // leading blanks kept
+  EXPECT_EQ(FindCityNumber(dir.paths(), "PASADENA"), std::nullopt);
+  EXPECT_EQ(FindCityNumber(dir.paths(), ""), 1);  // the first all-blank record
+  EXPECT_EQ(CityRecordName("Van Nuys        "), "VAN NUYS");
+}
+
+TEST(DataAccessTest, WritesTouchOnlyTheirBytes) {
+  TestDataDir dir;
+  std::string before = dir.PrefixBytes();
+  for (char& c : before) c = '\x07';
+  dir.SetPrefixBytes(before);
+
+  ASSERT_TRUE(WritePrefixEntry(dir.paths(), 2, 555, 203).ok());
+  ExpectOnlyByteChanged(before, dir.PrefixBytes(), 1154, '\xCB');
+  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 2, 555), 203);
+
+  before = dir.PrefixBytes();
+  ASSERT_TRUE(SaveScreenRows(dir.paths(), 43).ok());
+  ExpectOnlyByteChanged(before, dir.PrefixBytes(), 6403, 43);
+
+  before = dir.PrefixBytes();
+  ASSERT_TRUE(SaveColors(dir.paths(), 15, 0, 3).ok());
+  const std::string after = dir.PrefixBytes();
+  EXPECT_EQ(after.substr(6400), std::string("\x0F\x00\x03\x2B", 4));
+  EXPECT_EQ(after.substr(0, 6400), before.substr(0, 6400));
+  const DisplaySettings s = LoadSettings(dir.paths());
+  EXPECT_EQ(s.highlight, 15);
+  EXPECT_EQ(s.foreground, 0);
+  EXPECT_EQ(s.background, 3);
+  EXPECT_EQ(s.rows, 43);
+}
+
+TEST(DataAccessTest, SettingsOutOfRangeAreMadeSafeWithoutChangingTheFile) {
+  struct Case {
+    uint8_t bytes[4];
+    DisplaySettings expected;
+  };
+  const Case cases[] = {
+      {{14, 7, 1, 43}, {14, 7, 1, 43}},
+      {{14, 7, 1, 50}, {14, 7, 1, 50}},
+      {{14, 7, 1, 24}, {14, 7, 1, 25}},
+      {{255, 16, 31, 0}, {15, 0, 15, 25}},
+      {{0x1E, 0x27, 0x71, 255}, {14, 7, 1, 25}},
+  };
+  for (const Case& c : cases) {
+    TestDataDir dir;
+    dir.SetSettings(c.bytes[0], c.bytes[1], c.bytes[2], c.bytes[3]);
+    const std::string before = dir.PrefixBytes();
+    const DisplaySettings s = LoadSettings(dir.paths());
+    EXPECT_EQ(s.highlight, c.expected.highlight);
+    EXPECT_EQ(s.foreground, c.expected.foreground);
+    EXPECT_EQ(s.background, c.expected.background);
+    EXPECT_EQ(s.rows, c.expected.rows);
+    EXPECT_EQ(dir.PrefixBytes(), before);
+  }
+}
+
+TEST(DataAccessTest, FailedWritesAreReportedAndChangeNothing) {
+  TestDataDir dir;
+  const std::string before = dir.PrefixBytes();
+
+  // A short (damaged) file is not grown.
+  dir.SetPrefixBytes(before.substr(0, 1000));
+  Status short_file = WritePrefixEntry(dir.paths(), 2, 555, 3);
+  EXPECT_FALSE(short_file.ok());
+  EXPECT_NE(short_file.message().find("dialmap.dat"), std::string::npos);
+  EXPECT_EQ(dir.PrefixBytes().size(), 1000u);
+  EXPECT_FALSE(SaveColors(dir.paths(), 1, 2, 3).ok());
+  dir.SetPrefixBytes(before);
+
+  if (geteuid() != 0) {  // root writes read-only files anyway
+    chmod(dir.paths().prefix_file.c_str(), 0444);
+    EXPECT_FALSE(WritePrefixEntry(dir.paths(), 1, 201, 3).ok());
+    EXPECT_FALSE(SaveScreenRows(dir.paths(), 50).ok());
+    EXPECT_EQ(dir.PrefixBytes(), before);
+    chmod(dir.paths().prefix_file.c_str(), 0644);
+  }
+
+  // A file that vanished is not created again; reads see zeros.
+  std::remove(dir.paths().prefix_file.c_str());
+  Status vanished = WritePrefixEntry(dir.paths(), 1, 201, 3);
+  EXPECT_FALSE(vanished.ok());
+  EXPECT_NE(vanished.message().find("no longer there"), std::string::npos);
+  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 1, 201), 0);
+  EXPECT_FALSE(SaveColors(dir.paths(), 1, 2, 3).ok());
+  EXPECT_EQ(LoadSettings(dir.paths()).rows, 25);
+  struct stat st {};
+  EXPECT_NE(stat(dir.paths().prefix_file.c_str(), &st), 0);
+
+  // Values that no prefix entry can hold are refused.
+  dir.SetPrefixBytes(before);
+  EXPECT_FALSE(WritePrefixEntry(dir.paths(), 1, 201, 204).ok());
+  EXPECT_FALSE(WritePrefixEntry(dir.paths(), 1, 1000, 3).ok());
+  EXPECT_EQ(dir.PrefixBytes(), before);
+}
+
+}  // namespace
+}  // namespace dialmap
