@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string_view>
 
 #include "platform/keyboard.h"
@@ -17,7 +18,12 @@ class ScriptedKeyboard : public Keyboard {
   }
   void Press(Key k) { keys_.push_back(std::move(k)); }
 
+  // Called at every wait, before the key is taken: lets a test look at the
+  // screen the user would see at that moment.
+  void OnWait(std::function<void()> observer) { observer_ = std::move(observer); }
+
   Key NextKey() override {
+    if (observer_) observer_();
     if (keys_.empty()) {
       ++waits_after_end_;
       return key::Char(key::kEsc);
@@ -32,6 +38,7 @@ class ScriptedKeyboard : public Keyboard {
 
  private:
   std::deque<Key> keys_;
+  std::function<void()> observer_;
   int waits_after_end_ = 0;
 };
 
