@@ -1,0 +1,80 @@
+#include "app/batch.h"
+
+#include <gtest/gtest.h>
+
+#include "screen/screen_setup.h"
+#include "support/headless_program.h"
+#include "support/screen_text.h"
+
+namespace dialmap {
+namespace {
+
+using testing::HeadlessProgram;
+
+class BatchTest : public ::testing::Test {
+ protected:
+  BatchTest() {
+    h.data.SetCity(16, "VAN NUYS");
+    h.data.SetEntry(1, 555, 16);
+    h.data.SetEntry(1, 300, 16);
+    h.keys().OnWait([this] { screens.push_back(h.video().cells()); });
+  }
+
+  // Runs the batch road; `screens` keeps the screen of every wait.
+  void Run(const std::string& command_line) {
+    h.program.command_line = command_line;
+    EXPECT_THROW(RunBatch(h.program), RunFinished);
+  }
+  std::string Row(size_t screen, int row) {
+    VideoMemory v;
+    for (int i = 0; i < VideoMemory::kCells; ++i) v.SetCell(i, screens.at(screen)[static_cast<size_t>(i)]);
+    return testing::RowTrimmed(v, row);
+  }
+
+  HeadlessProgram h;
+  std::vector<std::array<Cell, VideoMemory::kCells>> screens;
+};
+
+TEST_F(BatchTest, AnswersEveryWordInOrder) {
+  Run("818-555-1234 ABCD5 /R VAN_NUYS");
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(Row(0, 1), "DIALMAP v4.0  Los Angeles Prefix Lookup");
+  EXPECT_EQ(Row(0, 2), "");
+  EXPECT_EQ(Row(0, 3), "The number 555-1234 is assigned to VAN NUYS in the 818 area code (LOCAL)");
+  EXPECT_EQ(Row(0, 5), "ABCD5 - ERROR: Mixing numbers and letters");
+  EXPECT_EQ(Row(0, 7), "/R - ERROR: Unrecognized format");
+  EXPECT_EQ(Row(0, 9), "VAN NUYS (818 area code) (LOCAL)");
+  EXPECT_EQ(Row(0, 11), " 300 555");
+  EXPECT_EQ(Row(0, 25), std::string(15, ' ') + "Press [P] to print page, any other key to continue");
+  // The screen from before the run is back.
+  EXPECT_EQ(testing::RowTrimmed(h.video(), 1), "");
+  EXPECT_EQ(h.video().rows(), 25);
+}
+
+TEST_F(BatchTest, AnAreaCodeIsListedAcrossPages) {
+  h.keys().Type(std::string(20, 'x'));
+  Run("818");
+  EXPECT_EQ(h.headless.display.pages().size(), 12u);  // 11 full pages and the last
+  EXPECT_EQ(Row(0, 4), "AREA CODE 818");
+}
+
+TEST_F(BatchTest, OnePageExactlyAsksTwice) {
+  // Title 2 lines, a local number 9, six error words 12: 23 lines.
+  Run("555-1234 X X X X X X");
+  ASSERT_EQ(screens.size(), 2u);
+  EXPECT_EQ(Row(0, 23), "");
+  EXPECT_EQ(Row(0, 22), "X - ERROR: Unrecognized format");
+  EXPECT_EQ(Row(1, 1), "");
+  EXPECT_EQ(Row(1, 25), std::string(15, ' ') + "Press [P] to print page, any other key to continue");
+}
+
+TEST_F(BatchTest, ThePagePromptCanPrint) {
+  h.keys().Type("P2x");
+  Run("818-555-1234");
+  const auto& pages = h.headless.printers.port(2).pages;
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_EQ(pages[0][2], "The number 555-1234 is assigned to VAN NUYS in the 818 area code (LOCAL)");
+}
+
+}  // namespace
+}  // namespace dialmap
