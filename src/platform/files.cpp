@@ -51,8 +51,10 @@ bool IsRegularFile(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// No type check here: start-up made sure of a regular file, and whatever
+// replaced it since (a directory, a fifo) fails its reads, which give zeros.
 ReadOnlyFile::ReadOnlyFile(const std::string& path) {
-  fd_ = OpenRegular(path, O_RDONLY);
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd_ >= 0) LockWholeFile(fd_, F_RDLCK);
 }
 
