@@ -1,14 +1,264 @@
 #include "platform/key_parser.h"
 
-namespace dialmap {
+#include <optional>
 
-// Minimal stand-in until the full decoder lands: one byte, one key.
+#include "text/cp437.h"
+
+// Beyond the keys the header names: Esc + a letter or a digit (the Alt
+// key) gives the PC's Alt scan code, Esc + any other printable character
+// nothing; F11, F12, Shift+Tab and Ctrl+@ give their PC scan codes; CR LF
+// is one Enter. The pending bytes are re-read from the start after every
+// byte: a sequence is at most kMaxSequence bytes, so this stays cheap, and
+// every decision is a pure function of the bytes seen so far.
+namespace dialmap {
+namespace {
+
+constexpr char kEscByte = 0x1b;
+// A longer sequence is noise: it is cut down to a CSI with a private
+// marker, which swallows the rest up to the final byte and gives no key.
+constexpr size_t kMaxSequence = 64;
+constexpr std::string_view kSwallowRest = "\x1b[?";
+
+// PC scan codes the key codes header does not name.
+constexpr char kCtrlAt = 3;
+constexpr char kShiftTab = 15;
+constexpr char kF11 = static_cast<char>(133);
+constexpr char kF12 = static_cast<char>(134);
+constexpr int kAltDigitBase = 120;  // Alt+1 is 120, ..., Alt+9 is 128, Alt+0 is 129
+
+// What the pending bytes amount to so far.
+enum class Verdict {
+  kMore,    // the start of a sequence: wait for more bytes or the timeout
+  kDone,    // a whole sequence: `key`, if any, comes out
+  kBroken,  // the last byte cannot go on: the bytes before it give `key`,
+            // if any, and the last byte starts afresh
+};
+
+struct Outcome {
+  Verdict verdict;
+  std::optional<Key> key;
+};
+
+struct FinalKey {
+  char final_byte;
+  char scan;
+};
+
+// CSI <parameters> <final>; the parameters (modifiers) do not matter.
+constexpr FinalKey kCsiFinals[] = {
+    {'A', key::kUp},   {'B', key::kDown},  {'C', key::kRight}, {'D', key::kLeft},
+    {'H', key::kHome}, {'F', key::kEnd},   {'Z', kShiftTab},
+    // F1-F4 with a modifier: CSI 1 ; <modifier> P
+    {'P', key::kF1},   {'Q', key::kF1 + 1}, {'R', key::kF1 + 2}, {'S', key::kF1 + 3},
+    // rxvt's shifted arrows
+    {'a', key::kUp},   {'b', key::kDown},  {'c', key::kRight}, {'d', key::kLeft},
+};
+
+// SS3 <final>: cursor keys in application mode, F1-F4.
+constexpr FinalKey kSs3Finals[] = {
+    {'A', key::kUp},   {'B', key::kDown}, {'C', key::kRight},     {'D', key::kLeft},
+    {'H', key::kHome}, {'F', key::kEnd},  {'P', key::kF1},        {'Q', key::kF1 + 1},
+    {'R', key::kF1 + 2}, {'S', key::kF1 + 3},
+    // rxvt's control arrows
+    {'a', key::kUp},   {'b', key::kDown}, {'c', key::kRight},     {'d', key::kLeft},
+};
+
+// SS3 <final> of the keypad in application mode: the keys' own characters.
+struct FinalChar {
+  char final_byte;
+  char ch;
+};
+constexpr FinalChar kSs3Keypad[] = {
+    {'M', key::kEnter}, {'X', '='}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'},
+    {'n', '.'},         {'o', '/'}, {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'},
+    {'t', '4'},         {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'},
+};
+
+// CSI <number> ~ (xterm, VT220, rxvt and the Linux console).
+struct NumberKey {
+  int number;
+  char scan;
+};
+constexpr NumberKey kTildeKeys[] = {
+    {1, key::kHome},      {2, key::kInsert},    {3, key::kDelete},    {4, key::kEnd},
+    {5, key::kPageUp},    {6, key::kPageDown},  {7, key::kHome},      {8, key::kEnd},
+    {11, key::kF1},       {12, key::kF1 + 1},   {13, key::kF1 + 2},   {14, key::kF1 + 3},
+    {15, key::kF1 + 4},   {17, key::kF1 + 5},   {18, key::kF1 + 6},   {19, key::kF1 + 7},
+    {20, key::kF1 + 8},   {21, key::kF1 + 9},   {23, kF11},           {24, kF12},
+};
+
+// The PC's Alt+letter scan codes, a to z.
+constexpr char kAltLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
+                                  49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
+
+bool InRange(char c, int low, int high) {
+  const auto byte = static_cast<uint8_t>(c);
+  return byte >= low && byte <= high;
+}
+
+template <typename Table>
+std::optional<Key> ExtendedFor(const Table& table, char final_byte) {
+  for (const auto& entry : table) {
+    if (entry.final_byte == final_byte) return key::Extended(entry.scan);
+  }
+  return std::nullopt;
+}
+
+// The number a parameter list starts with; 0 when there is none.
+int FirstNumber(std::string_view parameters) {
+  int number = 0;
+  for (char c : parameters) {
+    if (c < '0' || c > '9' || number > 9999) break;
+    number = number * 10 + (c - '0');
+  }
+  return number;
+}
+
+// Esc + a printable character, as the PC's Alt key gave it: letters and
+// digits an extended key, everything else nothing.
+std::optional<Key> AltKey(char c) {
+  if (c >= 'a' && c <= 'z') return key::Extended(kAltLetters[c - 'a']);
+  if (c >= 'A' && c <= 'Z') return key::Extended(kAltLetters[c - 'A']);
+  if (c >= '1' && c <= '9') return key::Extended(static_cast<char>(kAltDigitBase + c - '1'));
+  if (c == '0') return key::Extended(static_cast<char>(kAltDigitBase + 9));
+  return std::nullopt;
+}
+
+// CSI <number> ~, and rxvt's modified forms: $ shift, ^ control, @ both.
+bool IsNumberFinal(char c) { return c == '~' || c == '$' || c == '^' || c == '@'; }
+
+std::optional<Key> CsiKey(std::string_view parameters, char final_byte) {
+  // Private parameters (mouse and other reports) and intermediates are no keys.
+  for (char c : parameters) {
+    if (InRange(c, 0x3C, 0x3F) || InRange(c, 0x20, 0x2F)) return std::nullopt;
+  }
+  if (!IsNumberFinal(final_byte)) return ExtendedFor(kCsiFinals, final_byte);
+  const int number = FirstNumber(parameters);
+  for (const NumberKey& entry : kTildeKeys) {
+    if (entry.number == number) return key::Extended(entry.scan);
+  }
+  return std::nullopt;
+}
+
+std::optional<Key> Ss3Key(char final_byte) {
+  for (const FinalChar& entry : kSs3Keypad) {
+    if (entry.final_byte == final_byte) return key::Char(entry.ch);
+  }
+  return ExtendedFor(kSs3Finals, final_byte);
+}
+
+// `body` follows the ESC [ or ESC O: parameter and intermediate bytes
+// (0x20-0x3F) up to one final byte (0x40-0x7E). rxvt ends its shifted keys
+// with $, which is no final byte: we take it as one, since the sequences
+// that have $ as an intermediate are replies to queries we never send.
+Outcome DecodeControlSequence(std::string_view body, bool ss3) {
+  size_t end = 0;
+  while (end < body.size() && InRange(body[end], 0x20, 0x3F) && (ss3 || body[end] != '$')) ++end;
+  if (end == body.size()) return {Verdict::kMore, std::nullopt};
+  if (!InRange(body[end], 0x40, 0x7E) && body[end] != '$') return {Verdict::kBroken, std::nullopt};
+  const std::string_view parameters = body.substr(0, end);
+  return {Verdict::kDone, ss3 ? Ss3Key(body[end]) : CsiKey(parameters, body[end])};
+}
+
+// The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
+Outcome DecodeLinuxFunctionKey(std::string_view body) {
+  if (body.size() == 1) return {Verdict::kMore, std::nullopt};
+  const char final_byte = body[1];
+  if (!InRange(final_byte, 0x40, 0x7E)) return {Verdict::kBroken, std::nullopt};
+  if (final_byte < 'A' || final_byte > 'E') return {Verdict::kDone, std::nullopt};
+  return {Verdict::kDone, key::Extended(static_cast<char>(key::kF1 + final_byte - 'A'))};
+}
+
+Outcome DecodeEscape(std::string_view seq) {
+  if (seq.size() == 1) return {Verdict::kMore, std::nullopt};
+  const char second = seq[1];
+  if (second == '[') {
+    if (seq.size() > 2 && seq[2] == '[') return DecodeLinuxFunctionKey(seq.substr(2));
+    return DecodeControlSequence(seq.substr(2), false);
+  }
+  if (second == 'O') return DecodeControlSequence(seq.substr(2), true);
+  if (InRange(second, 0x20, 0x7E)) return {Verdict::kDone, AltKey(second)};
+  // Another Esc, a control or a non-ASCII byte: no sequence follows this Esc.
+  return {Verdict::kBroken, key::Char(key::kEsc)};
+}
+
+Outcome DecodeUtf8Character(std::string_view seq) {
+  const Utf8Decoded decoded = DecodeUtf8(seq);
+  if (decoded.used == 0) return {Verdict::kMore, std::nullopt};
+  if (decoded.used < seq.size()) return {Verdict::kBroken, std::nullopt};
+  if (!decoded.ch) return {Verdict::kDone, std::nullopt};
+  const char32_t ch = *decoded.ch;
+  const bool overlong = ch < 0x80 || (seq.size() > 2 && ch < 0x800) ||
+                        (seq.size() > 3 && ch < 0x10000);
+  const std::optional<uint8_t> code = UnicodeToCp437(ch);
+  // A PC picture of a control code (an arrow, a smiley) would act as that
+  // control key when typed, so only the codes 128-255 are taken.
+  if (overlong || !code || *code < 0x80) return {Verdict::kDone, std::nullopt};
+  return {Verdict::kDone, key::Char(static_cast<char>(*code))};
+}
+
+std::optional<Key> PlainKey(char byte) {
+  switch (byte) {
+    case '\0':
+      return key::Extended(kCtrlAt);  // Ctrl+@, as the PC gave it
+    case '\n':
+      return key::Char(key::kEnter);
+    case 127:
+      return key::Char(key::kBackspace);
+    default:
+      return key::Char(byte);
+  }
+}
+
+Outcome Decode(std::string_view seq) {
+  if (seq[0] == kEscByte) return DecodeEscape(seq);
+  if (InRange(seq[0], 0x80, 0xFF)) return DecodeUtf8Character(seq);
+  return {Verdict::kDone, PlainKey(seq[0])};
+}
+
+// A sequence cut short by the timeout. A lone Esc is the Esc key; ESC [
+// and ESC O are Alt+[ and Alt+O; anything longer is a sequence or a
+// character that never finished, which the user did not type as such.
+std::optional<Key> Unfinished(std::string_view seq) {
+  if (seq.size() == 1 && seq[0] == kEscByte) return key::Char(key::kEsc);
+  if (seq.size() == 2 && seq[0] == kEscByte) return AltKey(seq[1]);
+  return std::nullopt;
+}
+
+}  // namespace
+
+void KeyParser::Push(char byte, std::vector<Key>& keys) {
+  // CR LF (a file or pipe with DOS line ends) is one Enter.
+  const bool after_cr = after_cr_;
+  after_cr_ = byte == '\r';
+  if (byte == '\n' && after_cr) return;
+  buffer_ += byte;
+  for (;;) {
+    const Outcome outcome = Decode(buffer_);
+    if (outcome.verdict == Verdict::kMore) {
+      if (buffer_.size() >= kMaxSequence) buffer_ = kSwallowRest;
+      return;
+    }
+    if (outcome.key) keys.push_back(*outcome.key);
+    if (outcome.verdict != Verdict::kBroken) {
+      buffer_.clear();
+      return;
+    }
+    buffer_.erase(0, buffer_.size() - 1);
+  }
+}
+
 std::vector<Key> KeyParser::Feed(std::string_view bytes) {
   std::vector<Key> keys;
-  for (char c : bytes) keys.push_back(key::Char(c == 127 ? key::kBackspace : c));
+  for (char byte : bytes) Push(byte, keys);
   return keys;
 }
 
-std::vector<Key> KeyParser::Timeout() { return {}; }
+std::vector<Key> KeyParser::Timeout() {
+  std::vector<Key> keys;
+  if (std::optional<Key> k = Unfinished(buffer_)) keys.push_back(*k);
+  buffer_.clear();
+  return keys;
+}
 
 }  // namespace dialmap

@@ -24,7 +24,10 @@ class KeyParser {
   bool pending() const { return !buffer_.empty(); }
 
  private:
-  std::string buffer_;
+  void Push(char byte, std::vector<Key>& keys);
+
+  std::string buffer_;  // the start of a sequence not yet complete
+  bool after_cr_ = false;
 };
 
 }  // namespace dialmap
