@@ -1,0 +1,14 @@
+// What the kernel counts for a running process, from /proc/<pid>/stat.
+#pragma once
+
+#include <sys/types.h>
+
+#include <optional>
+
+namespace dialmap::e2e {
+
+// User plus system CPU time used so far, in seconds; nullopt once the
+// process is gone.
+std::optional<double> CpuSeconds(pid_t pid);
+
+}  // namespace dialmap::e2e

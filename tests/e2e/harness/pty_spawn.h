@@ -1,0 +1,56 @@
+// Starting a program on the slave side of a new pseudo-terminal, as a shell
+// would: its own session with the pty as controlling terminal, default
+// signal handling, the requested environment and directory. The test's
+// ends of the pty (master and a slave descriptor) are close-on-exec, so a
+// second session never inherits them.
+#pragma once
+
+#include <sys/types.h>
+
+#include <iosfwd>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dialmap::e2e {
+
+struct SessionOptions {
+  std::string binary = {};
+  std::vector<std::string> args = {};
+  std::string working_dir = {};  // empty: the test's own
+  // Changes to the test's environment, applied after the defaults
+  // (TERM=xterm-256color, LANG=C.UTF-8; LC_ALL, LC_CTYPE, LINES and COLUMNS
+  // removed, so that the terminal's size and character set are the pty's).
+  // nullopt removes a variable.
+  std::map<std::string, std::optional<std::string>> env = {};
+  int rows = 25;
+  int cols = 80;
+  // Shown on the terminal before the program starts, as a shell would have
+  // left it (the emulator is fed these bytes directly).
+  std::string screen_before = {};
+};
+
+struct ExitStatus {
+  bool signaled = false;
+  int code = 0;  // the exit code, or the signal number when signaled
+
+  static ExitStatus Exited(int code) { return ExitStatus{false, code}; }
+  static ExitStatus KilledBy(int signal) { return ExitStatus{true, signal}; }
+  bool operator==(const ExitStatus&) const = default;
+};
+void PrintTo(const ExitStatus& status, std::ostream* out);
+
+
+struct SpawnedChild {
+  pid_t pid = -1;
+  int master = -1;  // non-blocking
+  int slave = -1;
+  int pidfd = -1;   // readable once the child has ended
+};
+
+// Throws std::runtime_error when the pty cannot be made or the program
+// cannot be run (the reason from the child's failed execve included).
+SpawnedChild SpawnInPty(const SessionOptions& options);
+
+}  // namespace dialmap::e2e

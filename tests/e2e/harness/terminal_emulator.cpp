@@ -1,0 +1,159 @@
+#include "e2e/harness/terminal_emulator.h"
+
+#include <sstream>
+#include <stdexcept>
+#include <utility>
+
+namespace dialmap::e2e {
+namespace {
+
+constexpr uint32_t kWideCharContinuation = 0xFFFFFFFF;
+
+void AppendUtf8(uint32_t ch, std::string& out) {
+  if (ch < 0x80) {
+    out += static_cast<char>(ch);
+  } else if (ch < 0x800) {
+    out += static_cast<char>(0xC0 | (ch >> 6));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else if (ch < 0x10000) {
+    out += static_cast<char>(0xE0 | (ch >> 12));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (ch >> 18));
+    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (ch & 0x3F));
+  }
+}
+
+// An empty cell shows a blank; the right half of a wide glyph shows nothing.
+void AppendCellText(const VTermScreenCell& cell, std::string& out) {
+  if (cell.chars[0] == kWideCharContinuation) return;
+  if (cell.chars[0] == 0) {
+    out += ' ';
+    return;
+  }
+  for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) {
+    AppendUtf8(cell.chars[i], out);
+  }
+}
+
+const char* ShapeName(int shape) {
+  switch (shape) {
+    case VTERM_PROP_CURSORSHAPE_BLOCK: return "block";
+    case VTERM_PROP_CURSORSHAPE_UNDERLINE: return "underline";
+    case VTERM_PROP_CURSORSHAPE_BAR_LEFT: return "bar";
+    default: return "?";
+  }
+}
+
+}  // namespace
+
+TerminalEmulator::TerminalEmulator(int rows, int cols)
+    : vterm_(vterm_new(rows, cols)), rows_(rows), cols_(cols) {
+  if (vterm_ == nullptr) throw std::runtime_error("vterm_new failed");
+  vterm_set_utf8(vterm_, 1);
+  vterm_output_set_callback(vterm_, &TerminalEmulator::OnOutput, this);
+  screen_ = vterm_obtain_screen(vterm_);
+  callbacks_.settermprop = &TerminalEmulator::OnTermProp;
+  vterm_screen_set_callbacks(screen_, &callbacks_, this);
+  vterm_screen_enable_altscreen(screen_, 1);
+  vterm_screen_reset(screen_, 1);
+}
+
+TerminalEmulator::~TerminalEmulator() { vterm_free(vterm_); }
+
+void TerminalEmulator::Feed(std::string_view bytes) {
+  if (bytes.empty()) return;
+  vterm_input_write(vterm_, bytes.data(), bytes.size());
+  vterm_screen_flush_damage(screen_);
+}
+
+void TerminalEmulator::SetSize(int rows, int cols) {
+  rows_ = rows;
+  cols_ = cols;
+  vterm_set_size(vterm_, rows, cols);
+}
+
+void TerminalEmulator::Press(const KeyPress& key) {
+  if (key.key == VTERM_KEY_NONE) {
+    vterm_keyboard_unichar(vterm_, key.ch, key.mod);
+  } else {
+    vterm_keyboard_key(vterm_, key.key, key.mod);
+  }
+}
+
+int TerminalEmulator::OnTermProp(VTermProp prop, VTermValue* value, void* self) {
+  auto* term = static_cast<TerminalEmulator*>(self);
+  if (prop == VTERM_PROP_ALTSCREEN) term->alt_screen_ = value->boolean != 0;
+  if (prop == VTERM_PROP_CURSORVISIBLE) term->cursor_visible_ = value->boolean != 0;
+  if (prop == VTERM_PROP_CURSORSHAPE) term->cursor_shape_ = value->number;
+  return 1;
+}
+
+void TerminalEmulator::OnOutput(const char* bytes, size_t length, void* self) {
+  auto* term = static_cast<TerminalEmulator*>(self);
+  if (term->reply_sink_) term->reply_sink_(std::string_view(bytes, length));
+}
+
+bool TerminalEmulator::Inside(int row, int col) const {
+  return row >= 1 && row <= rows_ && col >= 1 && col <= cols_;
+}
+
+VTermScreenCell TerminalEmulator::CellAt(int row, int col) const {
+  VTermScreenCell cell{};
+  if (Inside(row, col)) vterm_screen_get_cell(screen_, VTermPos{row - 1, col - 1}, &cell);
+  return cell;
+}
+
+std::string TerminalEmulator::TextAt(int row, int col, int length) const {
+  std::string text;
+  for (int c = col; c < col + length && c <= cols_; ++c) AppendCellText(CellAt(row, c), text);
+  return text;
+}
+
+std::string TerminalEmulator::RowText(int row, bool trim_right) const {
+  std::string text = TextAt(row, 1, cols_);
+  if (trim_right) text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+bool TerminalEmulator::Contains(std::string_view text) const {
+  for (int row = 1; row <= rows_; ++row) {
+    if (RowText(row, false).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+CellColors TerminalEmulator::ColorsAt(int row, int col) const {
+  const VTermScreenCell cell = CellAt(row, col);
+  if (cell.attrs.reverse) return CellColors{cell.bg, cell.fg};
+  return CellColors{cell.fg, cell.bg};
+}
+
+DosColors TerminalEmulator::DosColorsAt(int row, int col) const {
+  const CellColors colors = ColorsAt(row, col);
+  return DosColors{DosColor(colors.fg), DosColor(colors.bg)};
+}
+
+CursorState TerminalEmulator::cursor() const {
+  VTermPos pos{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
+  return CursorState{pos.row + 1, pos.col + 1, cursor_visible_, cursor_shape_};
+}
+
+std::string TerminalEmulator::Dump() const {
+  std::ostringstream out;
+  out << "screen " << rows_ << " x " << cols_ << (alt_screen_ ? ", alternate" : ", primary")
+      << " buffer:\n";
+  for (int row = 1; row <= rows_; ++row) {
+    out << (row < 10 ? " " : "") << row << "|" << RowText(row, false) << "|\n";
+  }
+  const CursorState c = cursor();
+  out << "cursor at row " << c.row << ", column " << c.col << ", "
+      << (c.visible ? "visible" : "hidden") << ", " << ShapeName(c.shape) << "\n";
+  return out.str();
+}
+
+}  // namespace dialmap::e2e

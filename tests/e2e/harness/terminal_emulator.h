@@ -1,0 +1,81 @@
+// The terminal the program under test draws on: a libvterm screen fed with
+// every byte the program writes, read back as the user would see it (text
+// per cell, colours, the cursor, which screen buffer is shown). Rows and
+// columns are 1-based, as in the program. Answers the terminal gives to
+// queries (cursor reports, device attributes) and the bytes of pressed
+// keys go to the reply sink.
+#pragma once
+
+#include <vterm.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "e2e/harness/dos_colors.h"
+#include "e2e/harness/named_keys.h"
+
+namespace dialmap::e2e {
+
+struct CursorState {
+  int row = 1;
+  int col = 1;
+  bool visible = true;
+  int shape = VTERM_PROP_CURSORSHAPE_BLOCK;  // a VTERM_PROP_CURSORSHAPE_* value
+};
+
+struct CellColors {
+  VTermColor fg;
+  VTermColor bg;
+};
+
+class TerminalEmulator {
+ public:
+  TerminalEmulator(int rows, int cols);
+  ~TerminalEmulator();
+  TerminalEmulator(const TerminalEmulator&) = delete;
+  TerminalEmulator& operator=(const TerminalEmulator&) = delete;
+
+  void Feed(std::string_view bytes);
+  void SetSize(int rows, int cols);
+  void SetReplySink(std::function<void(std::string_view)> sink) { reply_sink_ = std::move(sink); }
+  // Sends the bytes of the key to the reply sink, as the keyboard would.
+  void Press(const KeyPress& key);
+
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
+
+  // UTF-8 text of the row's cells; an empty cell reads as a blank.
+  std::string RowText(int row, bool trim_right = true) const;
+  std::string TextAt(int row, int col, int length) const;
+  bool Contains(std::string_view text) const;
+
+  VTermScreenCell CellAt(int row, int col) const;
+  // As drawn: reverse video already applied.
+  CellColors ColorsAt(int row, int col) const;
+  DosColors DosColorsAt(int row, int col) const;
+
+  CursorState cursor() const;
+  bool alt_screen() const { return alt_screen_; }
+
+  // Every row with its number, then the cursor and the screen buffer: the
+  // text of a failure message.
+  std::string Dump() const;
+
+ private:
+  static int OnTermProp(VTermProp prop, VTermValue* value, void* self);
+  static void OnOutput(const char* bytes, size_t length, void* self);
+  bool Inside(int row, int col) const;
+
+  VTerm* vterm_;
+  VTermScreen* screen_;
+  VTermScreenCallbacks callbacks_{};
+  int rows_;
+  int cols_;
+  bool alt_screen_ = false;
+  bool cursor_visible_ = true;
+  int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+  std::function<void(std::string_view)> reply_sink_;
+};
+
+}  // namespace dialmap::e2e

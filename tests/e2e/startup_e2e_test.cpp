@@ -1,0 +1,79 @@
+// Start-up as seen on a terminal: a missing data file is reported as one
+// plain line, before the screen is touched, whatever the command line.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "e2e/harness/pty_session.h"
+#include "e2e/harness/temp_data_dir.h"
+
+namespace dialmap::e2e {
+namespace {
+
+const std::string kCityMessage = "The file DMCITY.DAT must be in the current directory!";
+const std::string kPrefixMessage = "The file DIALMAP.DAT must be in the current directory!";
+
+enum class Entry { kNone, kFile, kDirectory };
+
+void Place(TempDataDir& dir, const char* name, Entry entry) {
+  if (entry == Entry::kFile) dir.CopySample(name);
+  if (entry == Entry::kDirectory) dir.MakeDirectory(name);
+}
+
+TEST(StartUpE2eTest, MissingDataFileGivesOnePlainLineAndExitZero) {
+  struct Case {
+    const char* label;
+    Entry city;
+    Entry prefix;
+    const std::string& message;
+  };
+  const Case cases[] = {
+      {"both missing", Entry::kNone, Entry::kNone, kCityMessage},
+      {"city table missing", Entry::kNone, Entry::kFile, kCityMessage},
+      {"prefix table missing", Entry::kFile, Entry::kNone, kPrefixMessage},
+      {"city table is a directory", Entry::kDirectory, Entry::kFile, kCityMessage},
+      {"prefix table is a directory", Entry::kFile, Entry::kDirectory, kPrefixMessage},
+  };
+  const std::vector<std::vector<std::string>> command_lines = {
+      {}, {"/R"}, {"/r"}, {"818-555-1234"}, {"VAN_NUYS", "818"}};
+  for (const Case& c : cases) {
+    for (const auto& args : command_lines) {
+      SCOPED_TRACE(std::string(c.label) + ", " + std::to_string(args.size()) + " words" +
+                   (args.empty() ? "" : " starting with " + args[0]));
+      TempDataDir dir;
+      Place(dir, "dmcity.dat", c.city);
+      Place(dir, "dialmap.dat", c.prefix);
+      PtySession session({.binary = DIALMAP_BINARY, .args = args, .working_dir = dir.path()});
+      ASSERT_TRUE(session.WaitForExit());
+      // Not one control sequence: the terminal's own line discipline turns
+      // the line end into CR LF.
+      EXPECT_EQ(session.output(), c.message + "\r\n");
+      EXPECT_EQ(session.exit_status(), ExitStatus::Exited(0));
+      EXPECT_EQ(session.RowText(1), c.message);
+      EXPECT_EQ(session.cursor().row, 2);
+      EXPECT_EQ(session.cursor().col, 1);
+    }
+  }
+}
+
+TEST(StartUpE2eTest, AllCapitalFileNamesAreAccepted) {
+  const std::pair<const char*, const char*> spellings[] = {
+      {"DMCITY.DAT", "DIALMAP.DAT"}, {"DMCITY.DAT", "dialmap.dat"}, {"dmcity.dat", "DIALMAP.DAT"}};
+  for (const auto& [city, prefix] : spellings) {
+    SCOPED_TRACE(std::string(city) + " and " + prefix);
+    TempDataDir dir;
+    dir.CopySample("dmcity.dat", city);
+    dir.CopySample("dialmap.dat", prefix);
+    PtySession session(
+        {.binary = DIALMAP_BINARY, .args = {"818-555-1234"}, .working_dir = dir.path()});
+    ASSERT_TRUE(session.WaitForText("The number 555-1234 is assigned to VAN NUYS"));
+    session.Press(keys::kEsc);  // the end-of-page prompt, where a terminal shows one
+    ASSERT_TRUE(session.WaitForExit());
+    EXPECT_EQ(session.exit_status(), ExitStatus::Exited(0));
+    EXPECT_EQ(session.output().find("must be in the current directory"), std::string::npos);
+  }
+}
+
+}  // namespace
+}  // namespace dialmap::e2e
