@@ -1,0 +1,45 @@
+# Runs dialmap-data as a user would: TOOL, SAMPLE (the sample directory)
+# and WORK (a scratch directory) are given with -D.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}/built" "${WORK}/dumped" "${WORK}/bad" "${WORK}/bad-out")
+
+function(run expected_result)
+  execute_process(COMMAND "${TOOL}" ${ARGN} RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET)
+  if(NOT result EQUAL expected_result)
+    message(FATAL_ERROR "dialmap-data ${ARGN}: exit ${result}, expected ${expected_result}\n${errors}")
+  endif()
+  set(errors "${errors}" PARENT_SCOPE)
+endfunction()
+
+function(expect_same a b)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files "${a}" "${b}" RESULT_VARIABLE differ)
+  if(differ)
+    message(FATAL_ERROR "${a} and ${b} differ")
+  endif()
+endfunction()
+
+run(0 build "${SAMPLE}" "${WORK}/built")
+foreach(name dialmap.dat dmcity.dat)
+  expect_same("${SAMPLE}/${name}" "${WORK}/built/${name}")
+endforeach()
+
+run(0 dump "${WORK}/built" "${WORK}/dumped")
+foreach(name cities.csv prefixes.csv settings.csv)
+  expect_same("${SAMPLE}/${name}" "${WORK}/dumped/${name}")
+endforeach()
+
+# Bad sources: the faults on stderr, and nothing in the output directory.
+file(WRITE "${WORK}/bad/cities.csv" "1,BURBANK\n1,GLENDALE\n")
+file(WRITE "${WORK}/bad/prefixes.csv" "818,555,1\n")
+file(WRITE "${WORK}/bad/settings.csv" "highlight,14\nforeground,7\nbackground,1\nrows,25\n")
+run(1 build "${WORK}/bad" "${WORK}/bad-out")
+if(NOT errors MATCHES "bad/cities.csv:2: city number 1 already given on line 1")
+  message(FATAL_ERROR "unexpected message: ${errors}")
+endif()
+file(GLOB left "${WORK}/bad-out/*" "${WORK}/bad-out/.*")
+if(left)
+  message(FATAL_ERROR "bad sources left files behind: ${left}")
+endif()
+
+run(0 --help)
+run(2 build "${SAMPLE}")
