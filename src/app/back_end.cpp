@@ -2,17 +2,19 @@
 
 #include <unistd.h>
 
-#include "platform/headless/fake_printer_ports.h"
 #include "platform/system/pipe_display.h"
 #include "platform/system/stdout_console.h"
 #include "platform/system/stream_keyboard.h"
 #include "platform/system/system_clock.h"
+#include "platform/system/system_printer_ports.h"
 
 namespace dialmap {
 namespace {
 
 class PipeBackEnd : public BackEnd {
  public:
+  explicit PipeBackEnd(const std::string& data_directory)
+      : printers_(MakeSystemPrinterPorts(data_directory, PrinterSettingsFromEnvironment())) {}
   Platform& platform() override { return platform_; }
 
  private:
@@ -20,13 +22,15 @@ class PipeBackEnd : public BackEnd {
   PipeDisplay display_{STDOUT_FILENO};
   StreamKeyboard keyboard_{STDIN_FILENO};
   SystemClock clock_;
-  FakePrinterPorts printers_;
+  SystemPrinterPorts printers_;
   StdoutConsole console_;
   Platform platform_{video_, display_, keyboard_, clock_, printers_, console_};
 };
 
 }  // namespace
 
-std::unique_ptr<BackEnd> MakeBackEnd(const std::string&) { return std::make_unique<PipeBackEnd>(); }
+std::unique_ptr<BackEnd> MakeBackEnd(const std::string& data_directory) {
+  return std::make_unique<PipeBackEnd>(data_directory);
+}
 
 }  // namespace dialmap
