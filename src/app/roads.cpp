@@ -2,6 +2,7 @@
 
 #include "app/batch.h"
 #include "app/startup.h"
+#include "menu/main_menu.h"
 #include "screen/screen_setup.h"
 
 namespace dialmap {
@@ -12,8 +13,8 @@ int RunRoad(Program& p, BackEnd&) {
       case Road::kBatch:
         RunBatch(p);
       case Road::kMenu:
-        p.platform.console.WriteLine("dialmap: the main menu is not built yet.");
-        break;
+        PrepareScreen(p);
+        MainMenu(p);
       case Road::kResident:
         p.platform.console.WriteLine("dialmap: resident mode is not built yet.");
         break;
