@@ -1,0 +1,148 @@
+#include "platform/terminal/frame.h"
+
+#include <algorithm>
+
+#include "platform/terminal/painter.h"
+
+namespace dialmap {
+namespace {
+
+constexpr int kColumns = VideoMemory::kColumns;
+// DECSCUSR styles; the PC's cursor blinks.
+constexpr int kBlockStyle = 1;
+constexpr int kUnderlineStyle = 3;
+constexpr int kUnderlineFirstLine = 6;  // a shape starting at scan line 6 or lower down
+
+bool CanDiff(const TerminalState* last, const Picture& next) {
+  return last != nullptr && !last->notice && last->picture.size == next.size &&
+         last->picture.rows == next.rows && last->picture.cells.size() == next.cells.size();
+}
+
+bool CursorShown(const Picture& picture) {
+  const Cursor& cursor = picture.cursor;
+  return cursor.visible && cursor.row >= 1 && cursor.row <= picture.rows && cursor.col >= 1 &&
+         cursor.col <= kColumns;
+}
+
+void DrawCells(Painter& painter, const TerminalState* last, const Picture& next, bool diff) {
+  const PenTable last_pens = MakePenTable(painter.caps(), diff ? last->picture.blink : true);
+  const Look cleared;  // what the clear left: blanks in the default rendition
+  for (int row = 0; row < next.rows; ++row) {
+    for (int col = 0; col < kColumns; ++col) {
+      const Look was = diff ? LookOf(last->picture.At(row, col),
+                                     last_pens[last->picture.At(row, col).attr])
+                            : cleared;
+      if (was == painter.LookAt(row, col)) continue;
+      const int erased = painter.EraseBlanks(row, col);
+      if (erased > 0) {
+        col += erased - 1;
+      } else {
+        painter.DrawCell(row, col);
+      }
+    }
+  }
+}
+
+void HideCursorIfNeeded(Painter& painter, const Picture& next) {
+  TerminalState& state = painter.state();
+  if (CursorShown(next) || state.cursor_visible == false) return;
+  painter.Write(painter.caps().civis);
+  state.cursor_visible = painter.caps().civis.empty() ? std::nullopt : std::optional<bool>(false);
+}
+
+// cnorm may reset the blinking of the style (xterm's does), so the style
+// follows it.
+void ShowCursor(Painter& painter, const Picture& next) {
+  if (!CursorShown(next)) return;
+  TerminalState& state = painter.state();
+  painter.MoveTo(next.cursor.row - 1, next.cursor.col - 1);
+  const bool showing = state.cursor_visible == true;
+  if (!showing) painter.Write(painter.caps().cnorm);
+  const int style = next.cursor.start_line >= kUnderlineFirstLine ? kUnderlineStyle : kBlockStyle;
+  if (!painter.caps().ss.empty() && (!showing || style != state.cursor_style)) {
+    painter.Write(Expand(painter.caps().ss, style));
+    state.cursor_style = style;
+  }
+  state.cursor_visible = true;
+}
+
+// The notice on one line, or on two where the terminal is narrower,
+// each cut to its width.
+std::vector<std::string> NoticeLines(int rows, TerminalSize size) {
+  const std::string text = SizeNotice(rows, size);
+  std::vector<std::string> lines{text};
+  if (static_cast<int>(text.size()) > size.cols) {
+    const size_t split = text.find("; ") + 1;
+    lines = {text.substr(0, split), text.substr(split + 1)};
+  }
+  for (std::string& line : lines) line.resize(std::min(line.size(), static_cast<size_t>(size.cols)));
+  return lines;
+}
+
+Frame NoticeFrame(const TerminalState* last, const Picture& next, const TerminalCaps& caps) {
+  TerminalState state = last != nullptr ? *last : TerminalState{};
+  state.picture = next;
+  if (last != nullptr && last->notice && last->picture.size == next.size &&
+      last->picture.rows == next.rows) {
+    return Frame{"", state};
+  }
+  Picture hidden = next;  // the notice shows no cursor
+  hidden.cursor.visible = false;
+  Painter painter(caps, hidden, state);
+  painter.Write(caps.sgr0);
+  painter.state().pen = Pen{};
+  HideCursorIfNeeded(painter, hidden);
+  painter.Write(caps.clear);
+  const std::vector<std::string> lines = NoticeLines(next.rows, next.size);
+  const int top = std::max(0, (next.size.rows - static_cast<int>(lines.size())) / 2);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    painter.state().row = -1;  // after the clear, and after text of unknown width
+    painter.MoveTo(top + static_cast<int>(i), (next.size.cols - static_cast<int>(lines[i].size())) / 2);
+    painter.Write(lines[i]);
+  }
+  painter.state().row = -1;
+  painter.state().notice = true;
+  return Frame{std::move(painter.bytes()), std::move(painter.state())};
+}
+
+}  // namespace
+
+Picture TakePicture(const VideoMemory& video, TerminalSize size) {
+  Picture picture;
+  picture.rows = video.rows();
+  const auto& cells = video.cells();
+  picture.cells.assign(cells.begin(), cells.begin() + picture.rows * kColumns);
+  picture.cursor = video.cursor();
+  picture.blink = video.blink();
+  picture.size = size;
+  return picture;
+}
+
+Frame NewFrame(const TerminalState* last, const Picture& next, const TerminalCaps& caps) {
+  if (!next.Fits()) return NoticeFrame(last, next, caps);
+  const bool diff = CanDiff(last, next);
+  TerminalState start = last != nullptr ? *last : TerminalState{};
+  start.notice = false;
+  if (!diff) {
+    start.pen = Pen{};
+    start.row = -1;
+    start.col = -1;
+  }
+  Painter painter(caps, next, start);
+  HideCursorIfNeeded(painter, next);
+  if (!diff) {
+    painter.Write(caps.sgr0);
+    painter.Write(caps.clear);
+  }
+  DrawCells(painter, last, next, diff);
+  ShowCursor(painter, next);
+  painter.state().picture = next;
+  return Frame{std::move(painter.bytes()), std::move(painter.state())};
+}
+
+std::string SizeNotice(int rows, TerminalSize size) {
+  return "DIALMAP needs a terminal of 80 x " + std::to_string(rows) + "; this one is " +
+         std::to_string(size.cols) + " x " + std::to_string(size.rows);
+}
+
+}  // namespace dialmap

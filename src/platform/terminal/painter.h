@@ -1,0 +1,60 @@
+// The bytes of one frame, built while keeping track of what they do to the
+// terminal: where its cursor ends up and which rendition is in force. Each
+// cell is reached the shortest way (an absolute move, a column or relative
+// move, or writing through a few cells that need the pen already set), and
+// a run of blank cells is erased when the terminal does that in fewer bytes.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/terminal/frame.h"
+#include "platform/terminal/pen.h"
+
+namespace dialmap {
+
+// What a cell shows: a glyph in a pen, or a blank (codes 0, 32 and 255)
+// whose pen is reduced to its BlankForm.
+struct Look {
+  bool blank = true;
+  uint8_t ch = ' ';
+  Pen pen;
+  bool operator==(const Look&) const = default;
+};
+
+Look LookOf(const Cell& cell, const Pen& pen);
+
+class Painter {
+ public:
+  Painter(const TerminalCaps& caps, const Picture& next, TerminalState start);
+
+  const TerminalCaps& caps() const { return caps_; }
+  // The look of the next picture's cell (row, col), from 0.
+  Look LookAt(int row, int col) const;
+
+  void Write(const std::string& bytes) { bytes_ += bytes; }
+  void MoveTo(int row, int col);
+  void SetPen(const Pen& pen);
+  void DrawCell(int row, int col);
+  // Erases the run of like blanks from (row, col) if that is shorter than
+  // writing it; the number of cells it covered, 0 if it did not.
+  int EraseBlanks(int row, int col);
+
+  TerminalState& state() { return state_; }
+  std::string& bytes() { return bytes_; }
+
+ private:
+  const Pen& PenAt(int row, int col) const;
+  // The glyphs of the cells [from, to) of `row` when the pen in force draws
+  // them all as the picture wants; empty otherwise.
+  std::string WriteThrough(int row, int from, int to) const;
+  void Advance();
+
+  const TerminalCaps& caps_;
+  const Picture& next_;
+  const PenTable pens_;
+  TerminalState state_;
+  std::string bytes_;
+};
+
+}  // namespace dialmap

@@ -1,0 +1,104 @@
+#include "platform/terminal/pen.h"
+
+namespace dialmap {
+namespace {
+
+constexpr int kDosToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// The CGA palette, and its nearest colours among xterm's 16-255 (0-15 are
+// left to the user's theme, so they cannot be relied on to look CGA).
+constexpr int kCgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                             0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+constexpr int kCga256[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+                             240, 63, 83, 87, 203, 207, 227, 231};
+
+// Direct-colour entries take values below 8 as palette indexes, so black
+// goes out as the darkest value that is none.
+constexpr int kDirectBlack = 0x010101;
+
+int Luminance(int dos) {
+  const int rgb = kCgaRgb[dos];
+  return 299 * (rgb >> 16) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF);
+}
+
+int TerminalColor(int dos, ColorModel model) {
+  switch (model) {
+    case ColorModel::kSixteen:
+      return kDosToAnsi[dos & 7] + (dos & 8);
+    case ColorModel::k256:
+      return kCga256[dos];
+    case ColorModel::kDirect:
+      return dos == 0 ? kDirectBlack : kCgaRgb[dos];
+    default:
+      return kDosToAnsi[dos & 7];
+  }
+}
+
+// `fg` and `bg` are DOS colours 0-15.
+Pen PenOf(int fg, int bg, bool blinking, ColorModel model) {
+  Pen pen;
+  pen.blink = blinking;
+  if (model == ColorModel::kMonochrome) {
+    pen.reverse = Luminance(bg) > Luminance(fg);
+    pen.bold = fg >= 8 && !pen.reverse;
+  } else if (model == ColorModel::kEight) {
+    pen.fg = TerminalColor(fg & 7, model);
+    pen.bg = TerminalColor(bg & 7, model);
+    pen.bold = fg >= 8;
+  } else {
+    pen.fg = TerminalColor(fg, model);
+    pen.bg = TerminalColor(bg, model);
+  }
+  return pen;
+}
+
+}  // namespace
+
+ColorModel ColorModelOf(const TerminalCaps& caps) {
+  if (caps.setaf.empty() || caps.setab.empty() || caps.colors < 8) return ColorModel::kMonochrome;
+  if (caps.colors >= 0x1000000) return ColorModel::kDirect;
+  if (caps.colors >= 256) return ColorModel::k256;
+  if (caps.colors >= 16) return ColorModel::kSixteen;
+  return ColorModel::kEight;
+}
+
+PenTable MakePenTable(const TerminalCaps& caps, bool blink) {
+  const ColorModel model = ColorModelOf(caps);
+  const bool can_blink = !caps.blink.empty();
+  PenTable table;
+  for (int attr = 0; attr < 256; ++attr) {
+    const int bg = (attr >> 4) & (blink ? 7 : 15);
+    const bool blinking = blink && (attr & 0x80) != 0 && can_blink;
+    table[static_cast<size_t>(attr)] = PenOf(attr & 15, bg, blinking, model);
+  }
+  return table;
+}
+
+Pen BlankForm(const Pen& pen) {
+  Pen form;
+  form.bg = pen.reverse ? pen.fg : pen.bg;
+  form.reverse = pen.reverse;
+  return form;
+}
+
+std::string PenChange(const Pen& from, const Pen& to, const TerminalCaps& caps) {
+  std::string out;
+  Pen now = from;
+  // Renditions and default colours can only be had back through sgr0.
+  const bool lost = (now.bold && !to.bold) || (now.blink && !to.blink) ||
+                    (now.reverse && !to.reverse) || (now.fg >= 0 && to.fg < 0) ||
+                    (now.bg >= 0 && to.bg < 0);
+  if (lost) {
+    out += caps.sgr0;
+    now = Pen{};
+  }
+  if (to.fg != now.fg) out += Expand(caps.setaf, to.fg);
+  if (to.bg != now.bg) out += Expand(caps.setab, to.bg);
+  if (to.bold && !now.bold) out += caps.bold;
+  if (to.blink && !now.blink) out += caps.blink;
+  if (to.reverse && !now.reverse) out += caps.rev;
+  return out;
+}
+
+}  // namespace dialmap
