@@ -55,16 +55,20 @@ const MenuItem* ChosenItem(Program& p, int16_t top, char& selected, const Key& k
 }  // namespace
 
 void MainMenu(Program& p) {
-  const DisplaySettings& s = p.settings;
   for (;;) {
-    p.normal_attribute = static_cast<uint8_t>(TextAttribute(s.foreground, s.background));
-    p.highlight_attribute = static_cast<uint8_t>(TextAttribute(s.highlight, s.background));
-    p.video().SetTextMode(s.rows);
-    DrawMenu(p);
-    // A resident run adds its uninstall hint on the box's bottom border here.
-    p.video().ShowCursor(false);
+    ShowMainMenu(p);
     MenuChoice(p);
   }
+}
+
+void ShowMainMenu(Program& p) {
+  const DisplaySettings& s = p.settings;
+  p.normal_attribute = static_cast<uint8_t>(TextAttribute(s.foreground, s.background));
+  p.highlight_attribute = static_cast<uint8_t>(TextAttribute(s.highlight, s.background));
+  p.video().SetTextMode(s.rows);
+  DrawMenu(p);
+  // A resident run adds its uninstall hint on the box's bottom border here.
+  p.video().ShowCursor(false);
 }
 
 void MenuChoice(Program& p) {

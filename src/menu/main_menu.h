@@ -11,6 +11,10 @@ namespace dialmap {
 
 [[noreturn]] void MainMenu(Program& p);
 
+// One pass's drawing: the attributes from the settings, the text mode, the
+// whole menu screen with the bar on item 1, the cursor hidden.
+void ShowMainMenu(Program& p);
+
 // Moves the bar with digits (150 ms pause) and the Up and Down arrows, and
 // returns once Enter or a digit has run one of the items 1 to 7.
 void MenuChoice(Program& p);
