@@ -1,0 +1,80 @@
+// The terminal back end: the video memory drawn on a terminal, keys read
+// from it. Building one touches nothing; the first Present takes the
+// terminal over (raw mode, the alternate screen, our cursor), and the
+// destructor gives it back exactly as it was: the shell's screen, the
+// cursor visible in its own style, the modes, the default rendition. That
+// holds for an exception unwinding through the program and for SIGINT,
+// SIGTERM and SIGHUP, which the next Present or key wait turns into
+// TerminalSignal (see terminal_signal.h); one that comes after the last of
+// them is raised again by the destructor, once the terminal is restored.
+//
+// Key waits sleep in poll() on the key descriptor and the signal relay's
+// self-pipe, with the key parser's Esc timeout while a sequence is open.
+// The keys may come from a pipe: at its end every wait answers Esc. A
+// resize (SIGWINCH) redraws at the new size; a terminal smaller than
+// 80 x rows shows the size it needs instead. One screen at a time.
+#pragma once
+
+#include <termios.h>
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/display.h"
+#include "platform/key_parser.h"
+#include "platform/keyboard.h"
+#include "platform/terminal/frame.h"
+#include "platform/terminal/signal_relay.h"
+#include "platform/terminal/terminal_caps.h"
+#include "platform/terminal/terminal_signal.h"
+
+namespace dialmap {
+
+class TerminalScreen : public Display, public Keyboard {
+ public:
+  // The terminal named by $TERM.
+  TerminalScreen(int key_fd, int tty_fd);
+  TerminalScreen(int key_fd, int tty_fd, TerminalCaps caps);
+  ~TerminalScreen() override;
+  TerminalScreen(const TerminalScreen&) = delete;
+  TerminalScreen& operator=(const TerminalScreen&) = delete;
+
+  void Present(const VideoMemory& video) override;
+  // 25 rows always; more when the terminal has them (and 80 columns).
+  bool CanShowRows(int rows) const override;
+  Key NextKey() override;
+
+ private:
+  // The bytes that take the terminal over; raw mode set, handlers installed.
+  std::string Enter();
+  void Leave();
+  void ThrowIfSignalled() const;
+  void Show(const Picture& picture, std::string prefix = {});
+  void Reset();
+  void Redraw();
+  void WaitForInput();
+  void ReadKeys();
+  TerminalSize ReadSize() const;
+
+  int key_fd_;
+  int tty_fd_;
+  TerminalCaps caps_;
+  bool entered_ = false;
+  std::optional<termios> saved_modes_;
+  std::unique_ptr<SignalRelay> relay_;
+  mutable bool signal_thrown_ = false;
+
+  TerminalSize size_;
+  std::optional<TerminalState> shown_;
+  const VideoMemory* last_video_ = nullptr;
+  uint64_t last_generation_ = 0;
+
+  KeyParser parser_;
+  std::deque<Key> keys_;
+  bool input_ended_ = false;
+};
+
+}  // namespace dialmap

@@ -1,0 +1,252 @@
+#include "platform/terminal/terminal_screen.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+#include "vterm_screen.h"
+
+namespace dialmap {
+namespace {
+
+using testing::VtermScreen;
+
+// A pseudo-terminal: the screen works on its slave side, the test plays
+// the terminal on its master side.
+class Pty {
+ public:
+  Pty(int rows, int cols) {
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
+    if (openpty(&master_, &slave_, nullptr, nullptr, &size) != 0) ADD_FAILURE() << "openpty";
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+  }
+  ~Pty() {
+    close(master_);
+    close(slave_);
+  }
+
+  int slave() const { return slave_; }
+
+  // What the program wrote, once it has stopped writing for a moment.
+  std::string Output() {
+    std::string out;
+    for (;;) {
+      pollfd readable{master_, POLLIN, 0};
+      if (poll(&readable, 1, 50) <= 0) return out;
+      char buffer[4096];
+      const ssize_t n = read(master_, buffer, sizeof buffer);
+      if (n <= 0) return out;
+      out.append(buffer, static_cast<size_t>(n));
+    }
+  }
+  void Type(std::string_view keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
+  void Resize(int rows, int cols) {
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
+    ioctl(master_, TIOCSWINSZ, &size);
+  }
+  termios Modes() const {
+    termios modes{};
+    tcgetattr(slave_, &modes);
+    return modes;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+};
+
+bool SameModes(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+         a.c_cflag == b.c_cflag && std::equal(a.c_cc, a.c_cc + NCCS, b.c_cc);
+}
+
+VideoMemory Greeting() {
+  VideoMemory video;
+  const std::string text = "Enter a number: ";
+  for (size_t i = 0; i < text.size(); ++i) video.SetCell(static_cast<int>(i), Cell{static_cast<uint8_t>(text[i]), 0x17});
+  video.PlaceCursor(1, 17);
+  video.SetCursorShape(7, 8);
+  return video;
+}
+
+class TerminalScreenTest : public ::testing::Test {
+ protected:
+  Pty pty{25, 80};
+  VtermScreen vt{25, 80};
+  const termios original = pty.Modes();
+
+  void SeeOutput() { vt.Feed(pty.Output()); }
+};
+
+TEST_F(TerminalScreenTest, TakesTheTerminalOverAtTheFirstPresentAndGivesItBack) {
+  vt.Feed("$ dialmap\r\n");
+  {
+    TerminalScreen screen(pty.slave(), pty.slave(), AnsiTerminalCaps(256));
+    EXPECT_EQ(pty.Output(), "");
+    EXPECT_TRUE(SameModes(pty.Modes(), original));
+
+    screen.Present(Greeting());
+    SeeOutput();
+    EXPECT_TRUE(vt.alternate_screen());
+    EXPECT_EQ(vt.Row(0), "Enter a number:");
+    EXPECT_EQ(vt.cursor_col(), 16);
+    EXPECT_EQ(vt.cursor_shape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    const termios raw = pty.Modes();
+    EXPECT_EQ(raw.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(raw.c_iflag & (ICRNL | IXON), 0u);
+  }
+  const std::string leaving = pty.Output();
+  vt.Feed(leaving);
+  EXPECT_FALSE(vt.alternate_screen());
+  EXPECT_EQ(vt.Row(0), "$ dialmap");
+  EXPECT_TRUE(vt.cursor_visible());
+  EXPECT_NE(leaving.find("\x1b[0 q"), std::string::npos);  // the terminal's own cursor style
+  EXPECT_NE(leaving.find("\x1b[m"), std::string::npos);
+  EXPECT_TRUE(SameModes(pty.Modes(), original));
+}
+
+TEST_F(TerminalScreenTest, UnwindingRestoresTheTerminal) {
+  try {
+    TerminalScreen screen(pty.slave(), pty.slave(), AnsiTerminalCaps(8));
+    screen.Present(Greeting());
+    throw std::runtime_error("something failed");
+  } catch (const std::runtime_error&) {
+  }
+  SeeOutput();
+  EXPECT_FALSE(vt.alternate_screen());
+  EXPECT_TRUE(SameModes(pty.Modes(), original));
+}
+
+TEST_F(TerminalScreenTest, KeysAndTheLoneEsc) {
+  TerminalScreen screen(pty.slave(), pty.slave(), AnsiTerminalCaps(256));
+  screen.Present(Greeting());
+  pty.Type("8\x1b[A\r\x7f");
+  EXPECT_EQ(screen.NextKey(), "8");
+  EXPECT_EQ(screen.NextKey(), key::Extended(key::kUp));
+  EXPECT_EQ(screen.NextKey(), key::Char(key::kEnter));
+  EXPECT_EQ(screen.NextKey(), key::Char(key::kBackspace));
+
+  pty.Type("\x1b");
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(screen.NextKey(), key::Char(key::kEsc));
+  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(KeyParser::kEscTimeoutMs));
+}
+
+TEST_F(TerminalScreenTest, KeysFromAPipeThenEsc) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  ASSERT_EQ(write(fds[1], "1\n\x1b[B", 5), 5);
+  close(fds[1]);
+  TerminalScreen screen(fds[0], pty.slave(), AnsiTerminalCaps(256));
+  screen.Present(Greeting());
+  EXPECT_EQ(screen.NextKey(), "1");
+  EXPECT_EQ(screen.NextKey(), key::Char(key::kEnter));
+  EXPECT_EQ(screen.NextKey(), key::Extended(key::kDown));
+  EXPECT_EQ(screen.NextKey(), key::Char(key::kEsc));
+  EXPECT_EQ(screen.NextKey(), key::Char(key::kEsc));
+  close(fds[0]);
+}
+
+TEST_F(TerminalScreenTest, ResizeRedrawsOrAsksForRoom) {
+  TerminalScreen screen(pty.slave(), pty.slave(), AnsiTerminalCaps(256));
+  const VideoMemory video = Greeting();
+  screen.Present(video);
+  SeeOutput();
+
+  pty.Resize(20, 70);
+  vt.Resize(20, 70);
+  raise(SIGWINCH);
+  pty.Type("x");
+  EXPECT_EQ(screen.NextKey(), "x");
+  SeeOutput();
+  EXPECT_EQ(vt.Row(9), std::string(7, ' ') + "DIALMAP needs a terminal of 80 x 25; this one is 70 x 20");
+  EXPECT_FALSE(screen.CanShowRows(43));
+  EXPECT_TRUE(screen.CanShowRows(25));
+
+  pty.Resize(43, 80);
+  vt.Resize(43, 80);
+  raise(SIGWINCH);
+  screen.Present(video);
+  SeeOutput();
+  EXPECT_EQ(vt.Row(0), "Enter a number:");
+  EXPECT_EQ(vt.Row(9), "");
+  EXPECT_TRUE(screen.CanShowRows(43));
+  EXPECT_FALSE(screen.CanShowRows(50));
+}
+
+TEST_F(TerminalScreenTest, SignalEndsTheWaitAndTheHandlerGoesWithTheScreen) {
+  {
+    TerminalScreen screen(pty.slave(), pty.slave(), AnsiTerminalCaps(256));
+    screen.Present(Greeting());
+    raise(SIGTERM);
+    EXPECT_THROW(
+        {
+          try {
+            screen.NextKey();
+          } catch (const TerminalSignal& caught) {
+            EXPECT_EQ(caught.signal, SIGTERM);
+            throw;
+          }
+        },
+        TerminalSignal);
+    EXPECT_THROW(screen.Present(Greeting()), TerminalSignal);  // until the run has ended
+  }
+  struct sigaction now {};
+  sigaction(SIGTERM, nullptr, &now);
+  EXPECT_EQ(now.sa_handler, SIG_DFL);
+  SeeOutput();
+  EXPECT_FALSE(vt.alternate_screen());
+  EXPECT_TRUE(SameModes(pty.Modes(), original));
+}
+
+// In a child process, so that the signal can end it.
+int ChildEndedBy(const std::function<void(TerminalScreen&)>& run, int tty) {
+  const pid_t child = fork();
+  if (child == 0) {
+    {
+      TerminalScreen screen(tty, tty, AnsiTerminalCaps(256));
+      screen.Present(Greeting());
+      run(screen);
+    }
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFSIGNALED(status) ? WTERMSIG(status) : -WEXITSTATUS(status);
+}
+
+TEST_F(TerminalScreenTest, SignalAfterTheLastWaitEndsTheProcessRestored) {
+  EXPECT_EQ(ChildEndedBy([](TerminalScreen&) { raise(SIGHUP); }, pty.slave()), SIGHUP);
+  SeeOutput();
+  EXPECT_FALSE(vt.alternate_screen());
+  EXPECT_TRUE(SameModes(pty.Modes(), original));
+}
+
+TEST_F(TerminalScreenTest, WatchdogRestoresABusyProgram) {
+  const auto busy = [](TerminalScreen&) {
+    raise(SIGINT);
+    for (;;) pause();  // never looks at the screen again
+  };
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(ChildEndedBy(busy, pty.slave()), SIGINT);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(SignalRelay::kWatchdogSeconds + 2));
+  SeeOutput();
+  EXPECT_FALSE(vt.alternate_screen());
+  EXPECT_TRUE(vt.cursor_visible());
+  EXPECT_TRUE(SameModes(pty.Modes(), original));
+}
+
+}  // namespace
+}  // namespace dialmap
