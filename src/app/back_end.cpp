@@ -7,6 +7,7 @@
 #include "platform/system/stream_keyboard.h"
 #include "platform/system/system_clock.h"
 #include "platform/system/system_printer_ports.h"
+#include "platform/terminal/terminal_screen.h"
 
 namespace dialmap {
 namespace {
@@ -27,9 +28,27 @@ class PipeBackEnd : public BackEnd {
   Platform platform_{video_, display_, keyboard_, clock_, printers_, console_};
 };
 
+// The screen on the terminal of standard output; keys from standard input
+// (the same terminal, or a pipe).
+class TerminalBackEnd : public BackEnd {
+ public:
+  explicit TerminalBackEnd(const std::string& data_directory)
+      : printers_(MakeSystemPrinterPorts(data_directory, PrinterSettingsFromEnvironment())) {}
+  Platform& platform() override { return platform_; }
+
+ private:
+  VideoMemory video_;
+  TerminalScreen screen_{STDIN_FILENO, STDOUT_FILENO};
+  SystemClock clock_;
+  SystemPrinterPorts printers_;
+  StdoutConsole console_;
+  Platform platform_{video_, screen_, screen_, clock_, printers_, console_};
+};
+
 }  // namespace
 
 std::unique_ptr<BackEnd> MakeBackEnd(const std::string& data_directory) {
+  if (isatty(STDOUT_FILENO) == 1) return std::make_unique<TerminalBackEnd>(data_directory);
   return std::make_unique<PipeBackEnd>(data_directory);
 }
 
