@@ -1,0 +1,120 @@
+// The batch road as a user meets it: query words on the command line,
+// answers page by page, the page prompt (and printing from it), and the
+// shell's screen given back at the end.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/harness/pty_session.h"
+#include "e2e/harness/temp_data_dir.h"
+
+namespace dialmap::e2e {
+namespace {
+
+const std::string kTitle = "DIALMAP v4.0  Los Angeles Prefix Lookup";
+const std::string kPagePrompt =
+    std::string(15, ' ') + "Press [P] to print page, any other key to continue";
+const std::string kVanNuys =
+    "The number 555-1234 is assigned to VAN NUYS in the 818 area code (LOCAL)";
+
+class BatchE2eTest : public ::testing::Test {
+ protected:
+  BatchE2eTest() { dir.CopySampleData(); }
+
+  PtySession Start(std::vector<std::string> args,
+                   std::map<std::string, std::optional<std::string>> env = {}) {
+    return PtySession({.binary = DIALMAP_BINARY,
+                       .args = std::move(args),
+                       .working_dir = dir.path(),
+                       .env = std::move(env),
+                       .screen_before = "$ dialmap ...\r\nearlier output\r\n"});
+  }
+
+  // Leaves the last page and checks the shell's screen is back.
+  void ExpectScreenGivenBack(PtySession& session) {
+    session.Send("x");
+    ASSERT_TRUE(session.WaitForExit());
+    EXPECT_EQ(session.exit_status(), ExitStatus::Exited(0));
+    EXPECT_FALSE(session.alt_screen());
+    EXPECT_EQ(session.RowText(1), "$ dialmap ...");
+    EXPECT_EQ(session.RowText(2), "earlier output");
+    EXPECT_TRUE(session.cursor().visible);
+  }
+
+  TempDataDir dir;
+};
+
+TEST_F(BatchE2eTest, ThreeWordsAnsweredInOrderAcrossPages) {
+  PtySession session = Start({"818-555-1234", "818", "VAN_NUYS"});
+  ASSERT_TRUE(session.WaitForRow(25, kPagePrompt));
+  EXPECT_TRUE(session.alt_screen());
+  EXPECT_EQ(session.RowText(1), kTitle);
+  EXPECT_EQ(session.RowText(2), "");
+  EXPECT_EQ(session.RowText(3), kVanNuys);
+  EXPECT_EQ(session.RowText(6), "AREA CODE 818");
+  EXPECT_EQ(session.RowText(7), "-------------");
+  // Title in the highlight colour (yellow) on blue, the rest light grey.
+  EXPECT_EQ(session.DosColorsAt(1, 1), (DosColors{14, 1}));
+  EXPECT_EQ(session.DosColorsAt(1, 20), (DosColors{7, 1}));
+  EXPECT_EQ(session.DosColorsAt(3, 1), (DosColors{7, 1}));
+  EXPECT_EQ(session.DosColorsAt(3, 36), (DosColors{14, 1}));
+
+  // Page on through the listing and the city search until the run ends.
+  bool listing_ended = false;
+  bool city_answered = false;
+  int prompts = 1;
+  for (; prompts < 30; ++prompts) {
+    listing_ended = listing_ended || session.screen().Contains(" 999 - ");
+    city_answered = city_answered || session.screen().Contains("VAN NUYS (818 area code) (LOCAL)");
+    if (session.screen().Contains(" 555 ") && city_answered) break;
+    session.Send(" ");
+    ASSERT_TRUE(session.WaitQuiet());
+  }
+  EXPECT_TRUE(listing_ended);
+  EXPECT_TRUE(city_answered);
+  ExpectScreenGivenBack(session);
+}
+
+TEST_F(BatchE2eTest, RejectedWordsGetErrorLinesAndTheRunGoesOn) {
+  PtySession session = Start({"ABCD5", "818-555", "/R", "x"});
+  ASSERT_TRUE(session.WaitForRow(25, kPagePrompt));
+  EXPECT_EQ(session.RowText(3), "ABCD5 - ERROR: Mixing numbers and letters");
+  EXPECT_EQ(session.RowText(4), "");
+  EXPECT_EQ(session.RowText(5), "The prefix 555 is assigned to VAN NUYS in the 818 area code (LOCAL)");
+  EXPECT_EQ(session.RowText(7), "/R - ERROR: Unrecognized format");
+  EXPECT_EQ(session.RowText(9), "X - ERROR: Unrecognized format");
+  EXPECT_EQ(session.DosColorsAt(3, 1), (DosColors{14, 1}));
+  EXPECT_EQ(session.DosColorsAt(3, 16), (DosColors{7, 1}));
+  ExpectScreenGivenBack(session);
+}
+
+TEST_F(BatchE2eTest, PrintingThePageOnLpt2) {
+  PtySession session = Start({"818-555-1234"});
+  ASSERT_TRUE(session.WaitForRow(25, kPagePrompt));
+  session.Send("p");
+  ASSERT_TRUE(session.WaitForText("Choose [1] - LPT1 or [2] - LPT2"));
+  session.Send("7");  // not a choice: nothing happens
+  session.Send("2");
+  ASSERT_TRUE(session.WaitForRow(25, std::string(27, ' ') + "Press any key to continue"));
+  const std::string printed = dir.ReadFile("lpt2.prn");
+  EXPECT_EQ(printed.substr(0, kTitle.size() + 2 + kVanNuys.size() + 1),
+            kTitle + "\n\n" + kVanNuys + "\n");
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 24);
+  ExpectScreenGivenBack(session);
+}
+
+TEST_F(BatchE2eTest, APrinterFaultIsShownAndTheRunGoesOn) {
+  PtySession session = Start({"818-555-1234"}, {{"DIALMAP_LPT1", "|false"}});
+  ASSERT_TRUE(session.WaitForRow(25, kPagePrompt));
+  session.Send("P1");
+  ASSERT_TRUE(session.WaitForText("Printer error: false exited with status 1"));
+  EXPECT_EQ(session.RowText(3), kVanNuys);
+  ExpectScreenGivenBack(session);
+}
+
+}  // namespace
+}  // namespace dialmap::e2e
