@@ -48,16 +48,18 @@ void BM_ClassifyQuery(benchmark::State& state) {
 }
 BENCHMARK(BM_ClassifyQuery);
 
+// One number per run (the argument picks it), for a ratio per number.
 void BM_LookUpFullNumber(benchmark::State& state) {
   BenchProgram b;
-  size_t i = 0;
+  const char* number = kNumbers[state.range(0)];
+  state.SetLabel(number);
   for (auto _ : state) {
-    std::string line = kNumbers[i++ % 4];
+    std::string line = number;
     LookUpNumber(b.program, line);
     if (b.program.pane.row > 20) ClearPane(b.program);
   }
 }
-BENCHMARK(BM_LookUpFullNumber);
+BENCHMARK(BM_LookUpFullNumber)->DenseRange(0, 3);
 
 void BM_LookUpBarePrefix(benchmark::State& state) {
   BenchProgram b;
@@ -97,14 +99,15 @@ void BM_GeocoderParseAndDescribe(benchmark::State& state) {
   const PhoneNumberUtil& util = *PhoneNumberUtil::GetInstance();
   PhoneNumberOfflineGeocoder geocoder;
   const icu::Locale locale("en", "US");
-  size_t i = 0;
+  const char* text = kNumbers[state.range(0)];
+  state.SetLabel(text);
   for (auto _ : state) {
     PhoneNumber number;
-    util.Parse(kNumbers[i++ % 4], "US", &number);
+    util.Parse(text, "US", &number);
     benchmark::DoNotOptimize(geocoder.GetDescriptionForNumber(number, locale));
   }
 }
-BENCHMARK(BM_GeocoderParseAndDescribe);
+BENCHMARK(BM_GeocoderParseAndDescribe)->DenseRange(0, 3);
 
 }  // namespace
 }  // namespace dialmap
