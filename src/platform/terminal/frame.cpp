@@ -24,15 +24,28 @@ bool CursorShown(const Picture& picture) {
          cursor.col <= kColumns;
 }
 
+// The default rendition, an empty screen, the cursor home (clear homes it
+// by definition).
+void ClearScreen(Painter& painter) {
+  painter.Write(painter.caps().sgr0);
+  painter.state().pen = Pen{};
+  painter.Write(painter.caps().clear);
+  const int at = painter.caps().clear.empty() ? -1 : 0;
+  painter.state().row = at;
+  painter.state().col = at;
+}
+
+// Cells equal byte for byte under the same blink choice look the same:
+// the looks are worked out only where the bytes differ.
 void DrawCells(Painter& painter, const TerminalState* last, const Picture& next, bool diff) {
+  const bool same_blink = diff && last->picture.blink == next.blink;
   const PenTable last_pens = MakePenTable(painter.caps(), diff ? last->picture.blink : true);
   const Look cleared;  // what the clear left: blanks in the default rendition
   for (int row = 0; row < next.rows; ++row) {
     for (int col = 0; col < kColumns; ++col) {
-      const Look was = diff ? LookOf(last->picture.At(row, col),
-                                     last_pens[last->picture.At(row, col).attr])
-                            : cleared;
-      if (was == painter.LookAt(row, col)) continue;
+      if (same_blink && last->picture.At(row, col) == next.At(row, col)) continue;
+      const Cell* was = diff ? &last->picture.At(row, col) : nullptr;
+      if ((was ? LookOf(*was, last_pens[was->attr]) : cleared) == painter.LookAt(row, col)) continue;
       const int erased = painter.EraseBlanks(row, col);
       if (erased > 0) {
         col += erased - 1;
@@ -89,18 +102,16 @@ Frame NoticeFrame(const TerminalState* last, const Picture& next, const Terminal
   Picture hidden = next;  // the notice shows no cursor
   hidden.cursor.visible = false;
   Painter painter(caps, hidden, state);
-  painter.Write(caps.sgr0);
-  painter.state().pen = Pen{};
   HideCursorIfNeeded(painter, hidden);
-  painter.Write(caps.clear);
+  ClearScreen(painter);
   const std::vector<std::string> lines = NoticeLines(next.rows, next.size);
   const int top = std::max(0, (next.size.rows - static_cast<int>(lines.size())) / 2);
   for (size_t i = 0; i < lines.size(); ++i) {
-    painter.state().row = -1;  // after the clear, and after text of unknown width
-    painter.MoveTo(top + static_cast<int>(i), (next.size.cols - static_cast<int>(lines[i].size())) / 2);
+    const int width = static_cast<int>(lines[i].size());
+    painter.MoveTo(top + static_cast<int>(i), (next.size.cols - width) / 2);
     painter.Write(lines[i]);
+    painter.state().row = -1;  // the text has moved the cursor on
   }
-  painter.state().row = -1;
   painter.state().notice = true;
   return Frame{std::move(painter.bytes()), std::move(painter.state())};
 }
@@ -123,17 +134,14 @@ Frame NewFrame(const TerminalState* last, const Picture& next, const TerminalCap
   const bool diff = CanDiff(last, next);
   TerminalState start = last != nullptr ? *last : TerminalState{};
   start.notice = false;
-  if (!diff) {
+  if (!diff) {  // whatever is on the terminal, the rendition and cursor are not known
     start.pen = Pen{};
     start.row = -1;
     start.col = -1;
   }
   Painter painter(caps, next, start);
   HideCursorIfNeeded(painter, next);
-  if (!diff) {
-    painter.Write(caps.sgr0);
-    painter.Write(caps.clear);
-  }
+  if (!diff) ClearScreen(painter);
   DrawCells(painter, last, next, diff);
   ShowCursor(painter, next);
   painter.state().picture = next;

@@ -10,8 +10,6 @@ namespace {
 constexpr int kColumns = VideoMemory::kColumns;
 constexpr int kMaxWriteThrough = 4;  // more cells than this cost more than any move
 
-bool IsBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
-
 void AppendGlyph(uint8_t ch, std::string& out) {
   if (IsBlank(ch)) {
     out += ' ';
@@ -21,11 +19,6 @@ void AppendGlyph(uint8_t ch, std::string& out) {
 }
 
 }  // namespace
-
-Look LookOf(const Cell& cell, const Pen& pen) {
-  if (IsBlank(cell.ch)) return Look{true, ' ', BlankForm(pen)};
-  return Look{false, cell.ch, pen};
-}
 
 Painter::Painter(const TerminalCaps& caps, const Picture& next, TerminalState start)
     : caps_(caps), next_(next), pens_(MakePenTable(caps, next.blink)), state_(std::move(start)) {}

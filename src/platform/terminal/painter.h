@@ -22,7 +22,12 @@ struct Look {
   bool operator==(const Look&) const = default;
 };
 
-Look LookOf(const Cell& cell, const Pen& pen);
+inline bool IsBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
+
+inline Look LookOf(const Cell& cell, const Pen& pen) {
+  if (IsBlank(cell.ch)) return Look{true, ' ', BlankForm(pen)};
+  return Look{false, cell.ch, pen};
+}
 
 class Painter {
  public:

@@ -75,13 +75,6 @@ PenTable MakePenTable(const TerminalCaps& caps, bool blink) {
   return table;
 }
 
-Pen BlankForm(const Pen& pen) {
-  Pen form;
-  form.bg = pen.reverse ? pen.fg : pen.bg;
-  form.reverse = pen.reverse;
-  return form;
-}
-
 std::string PenChange(const Pen& from, const Pen& to, const TerminalCaps& caps) {
   std::string out;
   Pen now = from;

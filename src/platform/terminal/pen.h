@@ -39,7 +39,12 @@ PenTable MakePenTable(const TerminalCaps& caps, bool blink);
 
 // What a blank cell drawn with `pen` shows: its background (reverse video
 // takes it from the foreground).
-Pen BlankForm(const Pen& pen);
+inline Pen BlankForm(const Pen& pen) {
+  Pen form;
+  form.bg = pen.reverse ? pen.fg : pen.bg;
+  form.reverse = pen.reverse;
+  return form;
+}
 
 // The SGR bytes that turn the rendition `from` into `to`.
 std::string PenChange(const Pen& from, const Pen& to, const TerminalCaps& caps);
