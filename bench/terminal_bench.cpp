@@ -55,7 +55,9 @@ size_t VisibleTextBytes(const VideoMemory& video) {
   size_t bytes = 0;
   for (int row = 1; row <= video.rows(); ++row) {
     std::string line;
-    for (int col = 1; col <= VideoMemory::kColumns; ++col) line += static_cast<char>(video.At(row, col).ch);
+    for (int col = 1; col <= VideoMemory::kColumns; ++col) {
+      line += static_cast<char>(video.At(row, col).ch);
+    }
     line.erase(line.find_last_not_of(' ') + 1);
     bytes += Cp437ToUtf8(line).size();
   }
@@ -139,8 +141,8 @@ void BM_PaneRun35Pages(benchmark::State& state) {
   for (auto _ : state) {
     HeadlessPlatform headless;
     CountingDisplay display(AnsiTerminalCaps(static_cast<int>(state.range(0))));
-    Platform platform{headless.video, display, headless.keyboard, headless.clock, headless.printers,
-                      headless.console};
+    Platform platform{headless.video, display,           headless.keyboard,
+                      headless.clock, headless.printers, headless.console};
     Program program(platform);
     program.settings = DisplaySettings{14, 7, 1, 25};
     SetBlink(program, 0);

@@ -45,7 +45,8 @@ void DrawCells(Painter& painter, const TerminalState* last, const Picture& next,
     for (int col = 0; col < kColumns; ++col) {
       if (same_blink && last->picture.At(row, col) == next.At(row, col)) continue;
       const Cell* was = diff ? &last->picture.At(row, col) : nullptr;
-      if ((was ? LookOf(*was, last_pens[was->attr]) : cleared) == painter.LookAt(row, col)) continue;
+      const Look looked = was != nullptr ? LookOf(*was, last_pens[was->attr]) : cleared;
+      if (looked == painter.LookAt(row, col)) continue;
       const int erased = painter.EraseBlanks(row, col);
       if (erased > 0) {
         col += erased - 1;
@@ -88,7 +89,9 @@ std::vector<std::string> NoticeLines(int rows, TerminalSize size) {
     const size_t split = text.find("; ") + 1;
     lines = {text.substr(0, split), text.substr(split + 1)};
   }
-  for (std::string& line : lines) line.resize(std::min(line.size(), static_cast<size_t>(size.cols)));
+  for (std::string& line : lines) {
+    line.resize(std::min(line.size(), static_cast<size_t>(size.cols)));
+  }
   return lines;
 }
 

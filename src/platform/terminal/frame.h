@@ -43,13 +43,13 @@ struct Picture {
 Picture TakePicture(const VideoMemory& video, TerminalSize size);
 
 struct TerminalState {
-  Picture picture;         // on the screen, or waiting behind the notice
-  bool notice = false;     // the too-small notice is shown instead
-  Pen pen;                 // the rendition in force
-  int row = -1;            // the terminal's cursor, from 0; -1: not known
+  Picture picture;      // on the screen, or waiting behind the notice
+  bool notice = false;  // the too-small notice is shown instead
+  Pen pen;              // the rendition in force
+  int row = -1;         // the terminal's cursor, from 0; -1: not known
   int col = -1;
   std::optional<bool> cursor_visible;  // nullopt: not known
-  int cursor_style = 0;    // the DECSCUSR style last sent; 0: none yet
+  int cursor_style = 0;                // the DECSCUSR style last sent; 0: none yet
 };
 
 struct Frame {

@@ -10,7 +10,7 @@ constexpr int kDosToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kCgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
                              0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
                              0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
-constexpr int kCga256[16] = {16, 19, 34, 37, 124, 127, 130, 248,
+constexpr int kCga256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                              240, 63, 83, 87, 203, 207, 227, 231};
 
 // Direct-colour entries take values below 8 as palette indexes, so black

@@ -25,10 +25,10 @@ struct TerminalCaps {
   // normal), ss/se (cursor style n, DECSCUSR, and the terminal's own style).
   std::string smcup, rmcup, civis, cnorm, ss, se;
 
-  int colors = 0;      // 0 or 2 for none; 8, 16, 256, or 2^24 for direct colour
-  bool bce = false;    // erasing paints the current background colour
-  bool am = false;     // the cursor wraps after the last column...
-  bool xenl = false;   // ...but only at the next character, so the corner is safe
+  int colors = 0;     // 0 or 2 for none; 8, 16, 256, or 2^24 for direct colour
+  bool bce = false;   // erasing paints the current background colour
+  bool am = false;    // the cursor wraps after the last column...
+  bool xenl = false;  // ...but only at the next character, so the corner is safe
 
   bool addressable() const { return !cup.empty(); }
 };

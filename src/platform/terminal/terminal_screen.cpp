@@ -13,8 +13,8 @@ namespace {
 constexpr TerminalSize kUnknownSize{25, 80};  // a terminal that does not say: the PC's screen
 
 termios RawModes(termios modes) {
-  modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                          ICRNL | IXON);
+  modes.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
   modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -85,7 +85,7 @@ std::string TerminalScreen::Enter() {
 
 void TerminalScreen::Leave() {
   if (!entered_) return;
-  WriteAll(tty_fd_, LeaveBytes(caps_, shown_ && shown_->cursor_style != 0));
+  WriteAll(tty_fd_, LeaveBytes(caps_, cursor_styled_));
   // TCSAFLUSH: keys typed but not read are not left to the shell.
   if (saved_modes_) tcsetattr(tty_fd_, TCSAFLUSH, &*saved_modes_);
   const int unreported = signal_thrown_ ? 0 : relay_->terminating();
@@ -118,6 +118,7 @@ void TerminalScreen::Show(const Picture& picture, std::string prefix) {
   Frame frame = NewFrame(shown_ ? &*shown_ : nullptr, picture, caps_);
   WriteAll(tty_fd_, prefix + frame.bytes);
   shown_ = std::move(frame.state);
+  cursor_styled_ = cursor_styled_ || shown_->cursor_style != 0;
 }
 
 // After a resize, or after the process was stopped and continued (when

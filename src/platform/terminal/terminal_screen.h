@@ -69,6 +69,7 @@ class TerminalScreen : public Display, public Keyboard {
 
   TerminalSize size_;
   std::optional<TerminalState> shown_;
+  bool cursor_styled_ = false;  // a style was sent: the terminal's own comes back at the end
   const VideoMemory* last_video_ = nullptr;
   uint64_t last_generation_ = 0;
 

@@ -35,9 +35,9 @@ bool IsBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
       const bool same = IsBlank(cell.ch) ? BlankForm(got) == BlankForm(pen) : got == pen;
       if (seen.ch != glyph || !same) {
         return ::testing::AssertionFailure()
-               << "cell " << row << "," << col << ": code " << int(cell.ch) << " attr " << int(cell.attr)
-               << " shows U+" << std::hex << int(seen.ch) << std::dec << " fg " << seen.fg << " bg "
-               << seen.bg << " bold " << seen.bold << " blink " << seen.blink;
+               << "cell " << row << "," << col << ": code " << int(cell.ch) << " attr "
+               << int(cell.attr) << " shows U+" << std::hex << int(seen.ch) << std::dec << " fg "
+               << seen.fg << " bg " << seen.bg << " bold " << seen.bold << " blink " << seen.blink;
       }
     }
   }
@@ -45,7 +45,8 @@ bool IsBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
   const bool visible = cursor.visible && cursor.row <= picture.rows;  // off the page: not shown
   if (vt.cursor_visible() != visible) return ::testing::AssertionFailure() << "cursor visibility";
   if (visible && (vt.cursor_row() != cursor.row - 1 || vt.cursor_col() != cursor.col - 1)) {
-    return ::testing::AssertionFailure() << "cursor at " << vt.cursor_row() << "," << vt.cursor_col();
+    return ::testing::AssertionFailure()
+           << "cursor at " << vt.cursor_row() << "," << vt.cursor_col();
   }
   return ::testing::AssertionSuccess();
 }
@@ -53,7 +54,8 @@ bool IsBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
 // An emulator and the renderer's view of it, frame after frame.
 class Terminal {
  public:
-  Terminal(TerminalCaps caps, TerminalSize size) : caps_(std::move(caps)), size_(size), vt_(size.rows, size.cols) {}
+  Terminal(TerminalCaps caps, TerminalSize size)
+      : caps_(std::move(caps)), size_(size), vt_(size.rows, size.cols) {}
 
   std::string Show(const VideoMemory& video) {
     picture_ = TakePicture(video, size_);
@@ -141,7 +143,9 @@ std::vector<Variant> Variants() {
 TEST(FrameTest, RandomChangesStayInStep) {
   for (const Variant& variant : Variants()) {
     std::mt19937 random(20240601);
-    const auto pick = [&random](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    const auto pick = [&random](int n) {
+      return static_cast<int>(random() % static_cast<unsigned>(n));
+    };
     const uint8_t attrs[] = {0x17, 0x1E, 0x70, 0x08, 0x9E, 0x4F, 0x07, 0x00};
     const uint8_t chars[] = {' ', 0, 255, 'A', 'z', 0xC9, 0xCD, 0xB0, 0x10, 0x1E, 0x82};
     Terminal terminal(variant.caps, TerminalSize{50, 80});
@@ -173,7 +177,9 @@ TEST(FrameTest, RandomChangesStayInStep) {
 
 TEST(FrameTest, EveryCodeShowsItsGlyph) {
   VideoMemory video;
-  for (int code = 0; code < 256; ++code) video.SetCell(code, Cell{static_cast<uint8_t>(code), 0x07});
+  for (int code = 0; code < 256; ++code) {
+    video.SetCell(code, Cell{static_cast<uint8_t>(code), 0x07});
+  }
   Terminal terminal(AnsiTerminalCaps(256), TerminalSize{25, 80});
   terminal.Show(video);
   EXPECT_TRUE(terminal.ShowsPicture());
@@ -247,7 +253,8 @@ TEST(FrameTest, OnlyChangesAreSent) {
 
 TEST(FrameTest, FullPageCostsLittleMoreThanItsText) {
   const VideoMemory video = PageOfAnswers();
-  for (const Variant& variant : {Variant{"256", AnsiTerminalCaps(256)}, Variant{"8", AnsiTerminalCaps(8)}}) {
+  for (const Variant& variant :
+       {Variant{"256", AnsiTerminalCaps(256)}, Variant{"8", AnsiTerminalCaps(8)}}) {
     Terminal terminal(variant.caps, TerminalSize{25, 80});
     const std::string bytes = terminal.Show(video);
     EXPECT_TRUE(terminal.ShowsPicture());
@@ -304,7 +311,8 @@ TEST(FrameTest, TooSmallTerminalShowsWhatItNeeds) {
   VideoMemory video = PageOfAnswers();
   Terminal terminal(AnsiTerminalCaps(256), TerminalSize{20, 70});
   terminal.Show(video);
-  EXPECT_EQ(terminal.vt().Row(9), std::string(7, ' ') + "DIALMAP needs a terminal of 80 x 25; this one is 70 x 20");
+  EXPECT_EQ(terminal.vt().Row(9),
+            std::string(7, ' ') + "DIALMAP needs a terminal of 80 x 25; this one is 70 x 20");
   EXPECT_FALSE(terminal.vt().cursor_visible());
   EXPECT_EQ(terminal.Show(video), "");  // nothing new to say
 
@@ -316,7 +324,8 @@ TEST(FrameTest, TooSmallTerminalShowsWhatItNeeds) {
   video.SetTextMode(50);
   terminal.Resize({45, 80});
   terminal.Show(video);
-  EXPECT_EQ(terminal.vt().Row(22), std::string(12, ' ') + "DIALMAP needs a terminal of 80 x 50; this one is 80 x 45");
+  EXPECT_EQ(terminal.vt().Row(22),
+            std::string(12, ' ') + "DIALMAP needs a terminal of 80 x 50; this one is 80 x 45");
 
   terminal.Resize({50, 80});
   terminal.Show(video);
@@ -324,8 +333,10 @@ TEST(FrameTest, TooSmallTerminalShowsWhatItNeeds) {
 }
 
 TEST(FrameTest, SizeNotice) {
-  EXPECT_EQ(SizeNotice(25, TerminalSize{20, 70}), "DIALMAP needs a terminal of 80 x 25; this one is 70 x 20");
-  EXPECT_EQ(SizeNotice(43, TerminalSize{43, 79}), "DIALMAP needs a terminal of 80 x 43; this one is 79 x 43");
+  EXPECT_EQ(SizeNotice(25, TerminalSize{20, 70}),
+            "DIALMAP needs a terminal of 80 x 25; this one is 70 x 20");
+  EXPECT_EQ(SizeNotice(43, TerminalSize{43, 79}),
+            "DIALMAP needs a terminal of 80 x 43; this one is 79 x 43");
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/terminal/terminal_screen.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -8,11 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -51,7 +51,9 @@ class Pty {
       out.append(buffer, static_cast<size_t>(n));
     }
   }
-  void Type(std::string_view keys) { ASSERT_EQ(write(master_, keys.data(), keys.size()), ssize_t(keys.size())); }
+  void Type(std::string_view keys) {
+    ASSERT_EQ(write(master_, keys.data(), keys.size()), ssize_t(keys.size()));
+  }
   void Resize(int rows, int cols) {
     winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
     ioctl(master_, TIOCSWINSZ, &size);
@@ -75,7 +77,9 @@ bool SameModes(const termios& a, const termios& b) {
 VideoMemory Greeting() {
   VideoMemory video;
   const std::string text = "Enter a number: ";
-  for (size_t i = 0; i < text.size(); ++i) video.SetCell(static_cast<int>(i), Cell{static_cast<uint8_t>(text[i]), 0x17});
+  for (size_t i = 0; i < text.size(); ++i) {
+    video.SetCell(static_cast<int>(i), Cell{static_cast<uint8_t>(text[i]), 0x17});
+  }
   video.PlaceCursor(1, 17);
   video.SetCursorShape(7, 8);
   return video;
@@ -141,7 +145,8 @@ TEST_F(TerminalScreenTest, KeysAndTheLoneEsc) {
   pty.Type("\x1b");
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(screen.NextKey(), key::Char(key::kEsc));
-  EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(KeyParser::kEscTimeoutMs));
+  EXPECT_GE(std::chrono::steady_clock::now() - start,
+            std::chrono::milliseconds(KeyParser::kEscTimeoutMs));
 }
 
 TEST_F(TerminalScreenTest, KeysFromAPipeThenEsc) {
@@ -160,20 +165,12 @@ TEST_F(TerminalScreenTest, KeysFromAPipeThenEsc) {
 }
 
 TEST_F(TerminalScreenTest, ResizeRedrawsOrAsksForRoom) {
-  TerminalScreen screen(pty.slave(), pty.slave(), AnsiTerminalCaps(256));
+  auto screen_owner =
+      std::make_unique<TerminalScreen>(pty.slave(), pty.slave(), AnsiTerminalCaps(256));
+  TerminalScreen& screen = *screen_owner;
   const VideoMemory video = Greeting();
   screen.Present(video);
   SeeOutput();
-
-  pty.Resize(20, 70);
-  vt.Resize(20, 70);
-  raise(SIGWINCH);
-  pty.Type("x");
-  EXPECT_EQ(screen.NextKey(), "x");
-  SeeOutput();
-  EXPECT_EQ(vt.Row(9), std::string(7, ' ') + "DIALMAP needs a terminal of 80 x 25; this one is 70 x 20");
-  EXPECT_FALSE(screen.CanShowRows(43));
-  EXPECT_TRUE(screen.CanShowRows(25));
 
   pty.Resize(43, 80);
   vt.Resize(43, 80);
@@ -181,9 +178,22 @@ TEST_F(TerminalScreenTest, ResizeRedrawsOrAsksForRoom) {
   screen.Present(video);
   SeeOutput();
   EXPECT_EQ(vt.Row(0), "Enter a number:");
-  EXPECT_EQ(vt.Row(9), "");
   EXPECT_TRUE(screen.CanShowRows(43));
   EXPECT_FALSE(screen.CanShowRows(50));
+
+  pty.Resize(20, 70);
+  vt.Resize(20, 70);
+  raise(SIGWINCH);
+  pty.Type("x");
+  EXPECT_EQ(screen.NextKey(), "x");  // redrawn while waiting
+  SeeOutput();
+  EXPECT_EQ(vt.Row(9),
+            std::string(7, ' ') + "DIALMAP needs a terminal of 80 x 25; this one is 70 x 20");
+  EXPECT_FALSE(screen.CanShowRows(43));
+  EXPECT_TRUE(screen.CanShowRows(25));
+
+  screen_owner.reset();  // the cursor style sent before the notice is still given back
+  EXPECT_NE(pty.Output().find("\x1b[0 q"), std::string::npos);
 }
 
 TEST_F(TerminalScreenTest, SignalEndsTheWaitAndTheHandlerGoesWithTheScreen) {
@@ -241,7 +251,8 @@ TEST_F(TerminalScreenTest, WatchdogRestoresABusyProgram) {
   };
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(ChildEndedBy(busy, pty.slave()), SIGINT);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(SignalRelay::kWatchdogSeconds + 2));
+  EXPECT_LT(std::chrono::steady_clock::now() - start,
+            std::chrono::seconds(SignalRelay::kWatchdogSeconds + 2));
   SeeOutput();
   EXPECT_FALSE(vt.alternate_screen());
   EXPECT_TRUE(vt.cursor_visible());

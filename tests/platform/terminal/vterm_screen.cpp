@@ -25,7 +25,9 @@ VtermScreen::VtermScreen(int rows, int cols) : vt_(vterm_new(rows, cols)), cols_
 
 VtermScreen::~VtermScreen() { vterm_free(vt_); }
 
-void VtermScreen::Feed(std::string_view bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+void VtermScreen::Feed(std::string_view bytes) {
+  vterm_input_write(vt_, bytes.data(), bytes.size());
+}
 
 void VtermScreen::Resize(int rows, int cols) {
   cols_ = cols;

@@ -2,10 +2,10 @@
 // in, and what a user would see comes out, cell by cell.
 #pragma once
 
+#include <vterm.h>
+
 #include <string>
 #include <string_view>
-
-#include <vterm.h>
 
 namespace dialmap::testing {
 
