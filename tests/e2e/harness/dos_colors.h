@@ -1,8 +1,9 @@
 // The 16 colours of the PC text screen (DOS order: 0 black, 1 blue, 4 red,
 // 6 brown, 7 light grey, 8 dark grey ... 15 white) recovered from the
 // colour a terminal cell holds. The program draws with the colour numbers
-// 0-15 of the 16-colour terminals (in ANSI order) or with the 256-colour
-// palette entries nearest to the CGA colours; both map back here.
+// 0-15 of the 16-colour terminals (in ANSI order), with the 256-colour
+// palette entries nearest to the CGA colours, or with the CGA colours in
+// 24-bit RGB; all of them map back here.
 #pragma once
 
 #include <vterm.h>

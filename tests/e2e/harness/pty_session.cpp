@@ -56,7 +56,7 @@ PtySession::PtySession(SessionOptions options) : term_(options.rows, options.col
   slave_ = child.slave;
   pidfd_ = child.pidfd;
   pid_ = child.pid;
-  tcgetattr(slave_, &initial_termios_);
+  initial_termios_ = child.modes;
   term_.SetReplySink([this](std::string_view bytes) { WriteAll(bytes); });
 }
 

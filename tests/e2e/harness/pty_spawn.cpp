@@ -108,6 +108,7 @@ SpawnedChild SpawnInPty(const SessionOptions& options) {
   if (openpty(&child.master, &child.slave, nullptr, nullptr, &size) != 0) Fail("openpty");
   SetCloseOnExec(child.master);
   SetCloseOnExec(child.slave);
+  if (tcgetattr(child.slave, &child.modes) != 0) Fail("tcgetattr");
   int report[2];
   if (pipe2(report, O_CLOEXEC) != 0) Fail("pipe2");
 

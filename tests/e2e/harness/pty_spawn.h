@@ -6,6 +6,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <termios.h>
 
 #include <iosfwd>
 #include <map>
@@ -47,6 +48,7 @@ struct SpawnedChild {
   int master = -1;  // non-blocking
   int slave = -1;
   int pidfd = -1;   // readable once the child has ended
+  termios modes{};  // the pty's settings before the program could change them
 };
 
 // Throws std::runtime_error when the pty cannot be made or the program

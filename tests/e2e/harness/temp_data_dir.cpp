@@ -34,12 +34,10 @@ void TempDataDir::CopySampleData() {
 }
 
 void TempDataDir::CopySample(std::string_view name, std::string_view as_name) {
-  const fs::path from = fs::path(kSampleDir) / name;
-  fs::copy_file(from, PathOf(as_name.empty() ? name : as_name),
-                fs::copy_options::overwrite_existing);
+  const std::string to = PathOf(as_name.empty() ? name : as_name);
+  fs::copy_file(fs::path(kSampleDir) / name, to, fs::copy_options::overwrite_existing);
   // The sample may be read-only in the source tree; the copy is the test's.
-  fs::permissions(PathOf(as_name.empty() ? name : as_name), fs::perms::owner_write,
-                  fs::perm_options::add);
+  fs::permissions(to, fs::perms::owner_write, fs::perm_options::add);
 }
 
 void TempDataDir::WriteFile(std::string_view name, std::string_view bytes) {

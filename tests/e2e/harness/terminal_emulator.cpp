@@ -39,15 +39,6 @@ void AppendCellText(const VTermScreenCell& cell, std::string& out) {
   }
 }
 
-const char* ShapeName(int shape) {
-  switch (shape) {
-    case VTERM_PROP_CURSORSHAPE_BLOCK: return "block";
-    case VTERM_PROP_CURSORSHAPE_UNDERLINE: return "underline";
-    case VTERM_PROP_CURSORSHAPE_BAR_LEFT: return "bar";
-    default: return "?";
-  }
-}
-
 }  // namespace
 
 TerminalEmulator::TerminalEmulator(int rows, int cols)
@@ -66,6 +57,7 @@ TerminalEmulator::~TerminalEmulator() { vterm_free(vterm_); }
 
 void TerminalEmulator::Feed(std::string_view bytes) {
   if (bytes.empty()) return;
+  cursor_modes_.Feed(bytes);
   vterm_input_write(vterm_, bytes.data(), bytes.size());
   vterm_screen_flush_damage(screen_);
 }
@@ -87,8 +79,6 @@ void TerminalEmulator::Press(const KeyPress& key) {
 int TerminalEmulator::OnTermProp(VTermProp prop, VTermValue* value, void* self) {
   auto* term = static_cast<TerminalEmulator*>(self);
   if (prop == VTERM_PROP_ALTSCREEN) term->alt_screen_ = value->boolean != 0;
-  if (prop == VTERM_PROP_CURSORVISIBLE) term->cursor_visible_ = value->boolean != 0;
-  if (prop == VTERM_PROP_CURSORSHAPE) term->cursor_shape_ = value->number;
   return 1;
 }
 
@@ -140,7 +130,7 @@ DosColors TerminalEmulator::DosColorsAt(int row, int col) const {
 CursorState TerminalEmulator::cursor() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
-  return CursorState{pos.row + 1, pos.col + 1, cursor_visible_, cursor_shape_};
+  return CursorState{pos.row + 1, pos.col + 1, cursor_modes_.visible(), cursor_modes_.style()};
 }
 
 std::string TerminalEmulator::Dump() const {
@@ -152,7 +142,7 @@ std::string TerminalEmulator::Dump() const {
   }
   const CursorState c = cursor();
   out << "cursor at row " << c.row << ", column " << c.col << ", "
-      << (c.visible ? "visible" : "hidden") << ", " << ShapeName(c.shape) << "\n";
+      << (c.visible ? "visible" : "hidden") << ", style " << c.style << "\n";
   return out.str();
 }
 

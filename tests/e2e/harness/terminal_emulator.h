@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "e2e/harness/cursor_modes.h"
 #include "e2e/harness/dos_colors.h"
 #include "e2e/harness/named_keys.h"
 
@@ -20,8 +21,9 @@ namespace dialmap::e2e {
 struct CursorState {
   int row = 1;
   int col = 1;
+  // As the program set them (see cursor_modes.h).
   bool visible = true;
-  int shape = VTERM_PROP_CURSORSHAPE_BLOCK;  // a VTERM_PROP_CURSORSHAPE_* value
+  int style = 0;  // DECSCUSR: 0 the terminal's own, 2 steady block, 4 underline...
 };
 
 struct CellColors {
@@ -73,8 +75,7 @@ class TerminalEmulator {
   int rows_;
   int cols_;
   bool alt_screen_ = false;
-  bool cursor_visible_ = true;
-  int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+  CursorModes cursor_modes_;
   std::function<void(std::string_view)> reply_sink_;
 };
 
