@@ -11,7 +11,7 @@ constexpr int kColumns = VideoMemory::kColumns;
 constexpr int kMaxWriteThrough = 4;  // more cells than this cost more than any move
 
 void AppendGlyph(uint8_t ch, std::string& out) {
-  if (IsBlank(ch)) {
+  if (ShowsBlank(ch)) {
     out += ' ';
   } else {
     AppendUtf8(Cp437ToUnicode(ch), out);

@@ -22,10 +22,11 @@ struct Look {
   bool operator==(const Look&) const = default;
 };
 
-inline bool IsBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
+// Codes 0, 32 and 255 all show as a blank.
+inline bool ShowsBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
 
 inline Look LookOf(const Cell& cell, const Pen& pen) {
-  if (IsBlank(cell.ch)) return Look{true, ' ', BlankForm(pen)};
+  if (ShowsBlank(cell.ch)) return Look{true, ' ', BlankForm(pen)};
   return Look{false, cell.ch, pen};
 }
 

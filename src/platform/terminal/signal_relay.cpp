@@ -51,7 +51,8 @@ void OnWatchdog(int) {
   if (g_terminating == 0) return;  // not our alarm
   const ssize_t written = write(g_tty_fd, g_leave, g_leave_size);
   (void)written;
-  if (g_have_modes) tcsetattr(g_tty_fd, TCSAFLUSH, &g_modes);
+  // TCSANOW: a terminal that takes no output must not hold this up too.
+  if (g_have_modes) tcsetattr(g_tty_fd, TCSANOW, &g_modes);
   EndWithSignal(g_terminating);
 }
 

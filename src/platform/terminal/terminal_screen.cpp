@@ -94,7 +94,7 @@ void TerminalScreen::Leave() {
   if (unreported != 0) EndWithSignal(unreported);
 }
 
-void TerminalScreen::ThrowIfSignalled() const {
+void TerminalScreen::ThrowIfSignalled() {
   if (!relay_ || relay_->terminating() == 0) return;
   signal_thrown_ = true;
   throw TerminalSignal{relay_->terminating()};
@@ -184,10 +184,10 @@ void TerminalScreen::WaitForInput() {
     relay_->Drain();
     if (relay_->TakeRedraw()) Redraw();
   }
-  if (fds[0].revents != 0) ReadKeys();
+  if (fds[0].revents != 0) ReadKeys((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0);
 }
 
-void TerminalScreen::ReadKeys() {
+void TerminalScreen::ReadKeys(bool failing) {
   char buffer[4096];
   const ssize_t n = read(key_fd_, buffer, sizeof buffer);
   if (n > 0) {
@@ -196,7 +196,8 @@ void TerminalScreen::ReadKeys() {
     }
     return;
   }
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  // A descriptor that keeps failing would wake every poll: it counts as ended.
+  if (n < 0 && (errno == EINTR || errno == EAGAIN) && !failing) return;
   // The end of the input (or a terminal that hung up): what was open
   // ends there, and every wait from now on answers Esc.
   input_ended_ = true;

@@ -35,8 +35,10 @@ namespace dialmap {
 
 class TerminalScreen : public Display, public Keyboard {
  public:
-  // The terminal named by $TERM.
+  // Keys from `key_fd`, the screen on `tty_fd`, the terminal named by $TERM.
   TerminalScreen(int key_fd, int tty_fd);
+  // Caps that are not addressable (TERM=dumb) are replaced by the ANSI
+  // fallback; a caller that can should not use this back end for them.
   TerminalScreen(int key_fd, int tty_fd, TerminalCaps caps);
   ~TerminalScreen() override;
   TerminalScreen(const TerminalScreen&) = delete;
@@ -51,12 +53,13 @@ class TerminalScreen : public Display, public Keyboard {
   // The bytes that take the terminal over; raw mode set, handlers installed.
   std::string Enter();
   void Leave();
-  void ThrowIfSignalled() const;
+  void ThrowIfSignalled();
   void Show(const Picture& picture, std::string prefix = {});
   void Reset();
   void Redraw();
   void WaitForInput();
-  void ReadKeys();
+  // `failing`: poll saw an error or a hang-up on the key descriptor.
+  void ReadKeys(bool failing);
   TerminalSize ReadSize() const;
 
   int key_fd_;
@@ -65,7 +68,7 @@ class TerminalScreen : public Display, public Keyboard {
   bool entered_ = false;
   std::optional<termios> saved_modes_;
   std::unique_ptr<SignalRelay> relay_;
-  mutable bool signal_thrown_ = false;
+  bool signal_thrown_ = false;  // then the catcher ends the process, not the destructor
 
   TerminalSize size_;
   std::optional<TerminalState> shown_;
