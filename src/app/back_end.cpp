@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <utility>
+
 #include "platform/system/pipe_display.h"
 #include "platform/system/stdout_console.h"
 #include "platform/system/stream_keyboard.h"
@@ -32,13 +34,14 @@ class PipeBackEnd : public BackEnd {
 // (the same terminal, or a pipe).
 class TerminalBackEnd : public BackEnd {
  public:
-  explicit TerminalBackEnd(const std::string& data_directory)
-      : printers_(MakeSystemPrinterPorts(data_directory, PrinterSettingsFromEnvironment())) {}
+  TerminalBackEnd(const std::string& data_directory, TerminalCaps caps)
+      : screen_(STDIN_FILENO, STDOUT_FILENO, std::move(caps)),
+        printers_(MakeSystemPrinterPorts(data_directory, PrinterSettingsFromEnvironment())) {}
   Platform& platform() override { return platform_; }
 
  private:
   VideoMemory video_;
-  TerminalScreen screen_{STDIN_FILENO, STDOUT_FILENO};
+  TerminalScreen screen_;
   SystemClock clock_;
   SystemPrinterPorts printers_;
   StdoutConsole console_;
@@ -47,8 +50,13 @@ class TerminalBackEnd : public BackEnd {
 
 }  // namespace
 
+// A terminal that cannot place its cursor (TERM=dumb) is served like a
+// pipe: pages as lines of text.
 std::unique_ptr<BackEnd> MakeBackEnd(const std::string& data_directory) {
-  if (isatty(STDOUT_FILENO) == 1) return std::make_unique<TerminalBackEnd>(data_directory);
+  if (isatty(STDOUT_FILENO) == 1) {
+    TerminalCaps caps = LoadTerminalCaps(nullptr, STDOUT_FILENO);
+    if (caps.addressable()) return std::make_unique<TerminalBackEnd>(data_directory, std::move(caps));
+  }
   return std::make_unique<PipeBackEnd>(data_directory);
 }
 
