@@ -1,5 +1,7 @@
 #include "e2e/harness/terminal_emulator.h"
 
+#include "text/cp437.h"
+
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -8,24 +10,6 @@ namespace dialmap::e2e {
 namespace {
 
 constexpr uint32_t kWideCharContinuation = 0xFFFFFFFF;
-
-void AppendUtf8(uint32_t ch, std::string& out) {
-  if (ch < 0x80) {
-    out += static_cast<char>(ch);
-  } else if (ch < 0x800) {
-    out += static_cast<char>(0xC0 | (ch >> 6));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else if (ch < 0x10000) {
-    out += static_cast<char>(0xE0 | (ch >> 12));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (ch >> 18));
-    out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (ch & 0x3F));
-  }
-}
 
 // An empty cell shows a blank; the right half of a wide glyph shows nothing.
 void AppendCellText(const VTermScreenCell& cell, std::string& out) {
