@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/data_access.h"
+#include "data/data_layout.h"
 #include "edit/pane_messages.h"
 #include "lookup/area_codes.h"
 #include "screen/line_input.h"
@@ -16,8 +17,6 @@
 namespace dialmap {
 namespace {
 
-constexpr int16_t kFirstPrefix = 201;
-constexpr int16_t kLastPrefix = 999;
 constexpr std::string_view kNoCity = "NONE";
 
 // The prefix entry being edited. The texts are the replies as typed (but
@@ -50,7 +49,7 @@ std::optional<EntryChoice> AskForEntry(Program& p) {
   if (prefix_reply.empty()) return std::nullopt;
   entry.prefix_text = Trim(prefix_reply);
   entry.prefix = IntegerValue(entry.prefix_text);
-  if (entry.prefix < kFirstPrefix || entry.prefix > kLastPrefix) {
+  if (!IsServedPrefix(entry.prefix)) {
     ShowMessage(p, {{entry.prefix_text, true}, {" is not a valid prefix!"}});
     return std::nullopt;
   }
