@@ -12,6 +12,13 @@ Cell VideoMemory::CellAt(int index) const {
   return cells_[static_cast<size_t>(index)];
 }
 
+std::string VideoMemory::Text(int row, int col, int length) const {
+  std::string text;
+  const int first = IndexOf(row, col);
+  for (int i = 0; i < length; ++i) text += static_cast<char>(CellAt(first + i).ch);
+  return text;
+}
+
 void VideoMemory::SetCell(int index, Cell cell) {
   if (index < 0 || index >= kCells) return;
   cells_[static_cast<size_t>(index)] = cell;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace dialmap {
 
@@ -51,6 +52,8 @@ class VideoMemory {
   // 1-based row and column.
   static int IndexOf(int row, int col) { return (row - 1) * kColumns + (col - 1); }
   Cell At(int row, int col) const { return CellAt(IndexOf(row, col)); }
+  // The characters of `length` cells from (row, col) on, as code page 437.
+  std::string Text(int row, int col, int length) const;
 
   const Cursor& cursor() const { return cursor_; }
   void PlaceCursor(int row, int col);

@@ -97,10 +97,7 @@ void PrintErrorLine(Program& p, std::string_view word, std::string_view reason) 
 std::vector<std::string> PrintedPage(const Program& p) {
   std::vector<std::string> lines;
   for (int row = 1; row <= p.settings.rows - 1; ++row) {
-    std::string line;
-    for (int col = 1; col <= VideoMemory::kColumns; ++col) {
-      line += static_cast<char>(p.platform.video.At(row, col).ch);
-    }
+    const std::string line = p.platform.video.Text(row, 1, VideoMemory::kColumns);
     const bool full = line.back() != ' ';
     lines.push_back(TrimRight(line));
     // The printer ends an 80-character line by itself; the line end that

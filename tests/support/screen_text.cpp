@@ -11,11 +11,7 @@ std::string RowTrimmed(const VideoMemory& video, int row) {
 }
 
 std::string TextAt(const VideoMemory& video, int row, int col, int length) {
-  std::string text;
-  for (int i = 0; i < length; ++i) {
-    text += static_cast<char>(video.CellAt(VideoMemory::IndexOf(row, col) + i).ch);
-  }
-  return text;
+  return video.Text(row, col, length);
 }
 
 uint8_t AttrAt(const VideoMemory& video, int row, int col) { return video.At(row, col).attr; }
