@@ -33,6 +33,11 @@ class CityTableFile {
   explicit CityTableFile(const DataPaths& paths) : file_(paths.city_file) {}
   // The 16 bytes of record `city_number`, exactly as stored.
   std::string ReadRecord(int city_number) const;
+  // The record a prefix entry points to; the empty text, and no read, for
+  // an unassigned entry (0).
+  std::string ReadAssigned(uint8_t city_number) const {
+    return city_number != 0 ? ReadRecord(city_number) : std::string();
+  }
   // The first record 1..203 whose text, right-trimmed and upper-cased,
   // equals `name` trimmed at both ends and upper-cased.
   std::optional<int16_t> FindNumber(std::string_view name) const;

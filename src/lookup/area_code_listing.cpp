@@ -21,7 +21,7 @@ std::vector<std::string> ReadBlock(const Program& p, int16_t area_index) {
   records.reserve(kPrefixCount);
   for (int prefix = kFirstPrefix; prefix <= kLastPrefix; ++prefix) {
     const uint8_t city_number = prefixes.ReadEntry(area_index, prefix);
-    records.push_back(city_number != 0 ? cities.ReadRecord(city_number) : std::string());
+    records.push_back(cities.ReadAssigned(city_number));
   }
   return records;
 }

@@ -43,7 +43,7 @@ std::vector<Entry> ReadEntries(const Program& p, std::string_view word, int16_t 
   std::vector<Entry> entries;
   for (int16_t a : indexes) {
     const uint8_t city_number = prefixes.ReadEntry(a, prefix);
-    entries.push_back({a, city_number != 0 ? cities.ReadRecord(city_number) : std::string()});
+    entries.push_back({a, cities.ReadAssigned(city_number)});
   }
   return entries;
 }
