@@ -1,0 +1,46 @@
+// What the terminal can tell of its keyboard, asked once before the
+// session starts: the kitty keyboard protocol query (CSI ? u), a cursor
+// position report (CSI 6 n, where the session begins) and the primary
+// device attributes (CSI c), which every terminal answers and so ends the
+// wait. A kitty answer before the DA1 answer means the protocol is
+// spoken. Keys the user typed meanwhile are kept for the session.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+
+namespace dialmap {
+
+inline constexpr std::chrono::milliseconds kProbeTimeout{2000};
+
+struct ProbeResult {
+  bool answered = false;  // the DA1 answer came
+  bool kitty = false;     // a CSI ? flags u came before it
+  int kitty_flags = 0;
+  int cursor_row = -1;    // from the cursor report, 0-based; -1: none
+  int cursor_col = -1;
+  std::string other_bytes;  // everything else, in order
+};
+
+// The bytes that ask the three questions.
+std::string ProbeQuery();
+
+// A push parser over the terminal's answers.
+class ProbeReplyParser {
+ public:
+  void Feed(std::string_view bytes);
+  bool done() const { return result_.answered; }
+  // Incomplete bytes at the end count as other bytes.
+  ProbeResult Finish();
+
+ private:
+  ProbeResult result_;
+  std::string held_;
+};
+
+// Writes ProbeQuery() to `out_fd` and reads `in_fd` (a terminal in raw
+// mode) until the DA1 answer or `timeout`.
+ProbeResult ProbeTerminal(int in_fd, int out_fd, std::chrono::milliseconds timeout = kProbeTimeout);
+
+}  // namespace dialmap

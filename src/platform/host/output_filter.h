@@ -1,0 +1,79 @@
+// The child's output on its way to the real terminal. The filter keeps the
+// child's modes that the host must give back after the menu and that the
+// shadow's emulator does not keep or does not tell (keypad and cursor-key
+// modes, margins, origin, autowrap, insert, newline mode, charsets, mouse
+// and focus reporting, bracketed paste, cursor style and visibility, the
+// screen in use, mode 47 included), all reset by RIS and DECSTR as a
+// terminal resets them.
+//
+// The child's kitty keyboard sequences never reach the terminal, where the
+// host's own flags must stay in force: the filter keeps a stack of flags
+// per screen for the child (push, pop, set, as the protocol says) and
+// answers the child's query itself. Where the terminal would lose the
+// host's flags (a switch to the other screen, a reset) it adds the host's
+// push again; before a switch back it pops what it pushed on the screen
+// being left. Strings (OSC, DCS, APC: titles, images) stream through
+// without being held; a control sequence cut between two reads is held
+// until its end arrives.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace dialmap {
+
+struct ChildModes {
+  bool application_cursor = false;  // DECCKM (?1)
+  bool application_keypad = false;  // DECKPAM / DECKPNM
+  bool reverse_video = false;       // DECSCNM (?5)
+  bool origin = false;              // DECOM (?6)
+  bool autowrap = true;             // DECAWM (?7)
+  bool insert = false;              // IRM (4)
+  bool newline = false;             // LNM (20)
+  bool cursor_visible = true;       // DECTCEM (?25)
+  int cursor_style = 0;             // DECSCUSR; 0 the terminal's own
+  int top_margin = 0;               // DECSTBM, 1-based; 0: the whole screen
+  int bottom_margin = 0;
+  std::array<char, 4> charsets{'B', 'B', 'B', 'B'};  // G0-G3 designations
+  int shift = 0;                    // 0 SI (G0 in GL), 1 SO (G1)
+  int mouse_tracking = 0;           // 0, 9, 1000, 1001, 1002 or 1003
+  int mouse_encoding = 0;           // 0, 1005, 1006 or 1015
+  bool focus_reports = false;       // ?1004
+  bool bracketed_paste = false;     // ?2004
+  int alt_screen = 0;               // the mode that switched: 0 main, 47, 1047 or 1049
+  std::array<std::vector<int>, 2> kitty_stacks;  // main, alternate; back() in force
+};
+
+class OutputFilter {
+ public:
+  // `host_flags`: the kitty flags the host keeps pushed on the terminal
+  // (0 when it pushes none).
+  explicit OutputFilter(int host_flags);
+
+  // `to_terminal` gets what goes on to the terminal (and the shadow),
+  // `to_child` the host's answers to the child's flags queries.
+  void Feed(std::string_view bytes, std::string& to_terminal, std::string& to_child);
+
+  const ChildModes& modes() const { return modes_; }
+  // The child's kitty flags on the screen in use.
+  int child_kitty_flags() const;
+
+ private:
+  int host_flags_;
+  ChildModes modes_;
+  std::string held_;
+};
+
+// What the menu needs whatever the child left: mouse and focus reports
+// off, origin mode off, margins reset, autowrap on, insert off, G0 ASCII
+// in GL, the cursor keys in normal mode.
+std::string MenuPreamble(const ChildModes& modes);
+
+// After the menu: the child's modes back, in the order that keeps each
+// one right (margins before origin mode, both before the cursor is
+// placed); the cursor itself comes from the shadow (see shadow_restore.h).
+std::string ModesRestore(const ChildModes& modes);
+
+}  // namespace dialmap

@@ -1,0 +1,81 @@
+// The installation query between copies: a Unix socket in a private
+// per-user directory, named to the session's programs by DIALMAP_SOCK.
+// Both ends check that the peer runs under our own user (SO_PEERCRED).
+// The querying copy sends the query registers and waits at most a bounded
+// time; the resident copy answers with its registers and the console text
+// it wrote while answering, which the querying copy prints in order. Any
+// failure on the querying side (no such socket, a directory others can
+// enter, a foreign peer, a timeout, a malformed answer) means "no resident
+// copy".
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/resident_services.h"
+
+namespace dialmap {
+
+inline constexpr const char* kSocketVariable = "DIALMAP_SOCK";
+inline constexpr std::chrono::milliseconds kQueryTimeout{2000};
+
+// $XDG_RUNTIME_DIR/dialmap/ when that variable names a directory, else
+// /tmp/dialmap-<uid>/; made with mode 0700 when missing. nullopt (and the
+// reason in `error`) unless it is a directory, not a link, owned by us,
+// with no group or other permissions.
+std::optional<std::string> PrivateSocketDirectory(std::string& error);
+// The same test for an existing directory.
+bool IsPrivateDirectory(const std::string& directory, std::string& error);
+
+// One querying copy, connected; the host answers it once.
+class PendingQuery {
+ public:
+  PendingQuery(int fd, Registers query) : fd_(fd), query_(query) {}
+  ~PendingQuery();
+  PendingQuery(PendingQuery&& other) noexcept;
+  PendingQuery& operator=(PendingQuery&&) = delete;
+  PendingQuery(const PendingQuery&) = delete;
+
+  Registers query() const { return query_; }
+  // Best effort: a copy that went away gets nothing.
+  void Answer(Registers answer, std::string_view console_text);
+
+ private:
+  int fd_;
+  Registers query_;
+};
+
+class QueryListener {
+ public:
+  // Binds and listens at `path` (mode 0600); throws std::system_error.
+  explicit QueryListener(std::string path);
+  ~QueryListener();  // closes and removes the socket
+  QueryListener(const QueryListener&) = delete;
+  QueryListener& operator=(const QueryListener&) = delete;
+
+  int fd() const { return fd_; }
+  const std::string& path() const { return path_; }
+  // A waiting connection from our own user with its query read (waiting a
+  // short bounded time for it); nullopt when there is none, or it was
+  // refused and closed. Never blocks for long.
+  std::optional<PendingQuery> Accept();
+  // Stops listening and removes the socket (uninstall); fd() becomes -1.
+  void Close();
+
+ private:
+  int fd_ = -1;
+  std::string path_;
+};
+
+struct QueryReply {
+  Registers answer;
+  std::string console_text;
+};
+
+// The querying copy's side.
+std::optional<QueryReply> AskResident(const std::string& path, Registers query,
+                                      std::chrono::milliseconds timeout = kQueryTimeout);
+
+}  // namespace dialmap

@@ -1,0 +1,23 @@
+// Giving the session's screen back after the menu: the bytes that put a
+// terminal, whatever it shows, into the state the shadow and the filter
+// describe. Plain xterm sequences (the terminals the host runs in all
+// speak them, RGB colour included).
+#pragma once
+
+#include <string>
+
+#include "platform/host/output_filter.h"
+#include "platform/host/shadow_screen.h"
+
+namespace dialmap {
+
+// Every cell of the buffer in use, in its characters and rendition (wide
+// and combining characters included), drawn from the top-left with
+// autowrap and margins out of the way.
+std::string RepaintCells(const ShadowScreen& shadow);
+
+// The child's modes (ModesRestore), then the cursor's place, the pen in
+// force, the cursor's visibility and style.
+std::string StateRestore(const ShadowScreen& shadow, const ChildModes& modes);
+
+}  // namespace dialmap

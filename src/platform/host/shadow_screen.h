@@ -1,0 +1,85 @@
+// The shadow: what the real terminal shows of the session, kept from the
+// bytes it is sent. libvterm's state layer interprets the stream (its
+// screen layer copies the whole screen at every scroll, too slow for a
+// relay); the cells live here, in a grid of row pointers per buffer (main
+// and alternate), so a scroll moves pointers, not cells. Each cell holds
+// its characters (a base and its combining marks), its width, colours
+// (default, indexed or RGB) and attributes; the cursor its place,
+// visibility, shape and blink. libvterm's own answers to queries are
+// dropped: the real terminal answers those. Rows and columns from 0.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+namespace dialmap {
+
+struct ShadowColor {
+  enum class Kind : uint8_t { kDefault, kIndexed, kRgb };
+  Kind kind = Kind::kDefault;
+  uint8_t index = 0;  // kIndexed: 0-255
+  uint8_t r = 0, g = 0, b = 0;
+  bool operator==(const ShadowColor&) const = default;
+};
+
+struct ShadowPen {
+  ShadowColor fg, bg;
+  bool bold = false;
+  uint8_t underline = 0;  // 0 none, 1 single, 2 double, 3 curly
+  bool italic = false;
+  bool blink = false;
+  bool reverse = false;
+  bool conceal = false;
+  bool strike = false;
+  uint8_t font = 0;
+  bool operator==(const ShadowPen&) const = default;
+};
+
+struct ShadowCell {
+  static constexpr int kMaxChars = 6;
+  std::array<char32_t, kMaxChars> chars{};  // chars[0] == 0: empty (a blank)
+  uint8_t width = 1;  // 2: a wide character; the cell right of it has width 0
+  ShadowPen pen;
+  bool operator==(const ShadowCell&) const = default;
+};
+
+struct ShadowCursor {
+  int row = 0;
+  int col = 0;
+  bool visible = true;
+  int shape = 1;  // 1 block, 2 underline, 3 bar (libvterm's numbers)
+  bool blink = true;
+  bool operator==(const ShadowCursor&) const = default;
+};
+
+class ShadowScreen {
+ public:
+  ShadowScreen(int rows, int cols);
+  ~ShadowScreen();
+  ShadowScreen(const ShadowScreen&) = delete;
+  ShadowScreen& operator=(const ShadowScreen&) = delete;
+
+  void Feed(std::string_view bytes);
+  // Both buffers take the new size as a terminal does (rows cut or added
+  // at the bottom, the cursor kept inside).
+  void Resize(int rows, int cols);
+  // Where the terminal's cursor was when the session began.
+  void PlaceCursor(int row, int col);
+
+  int rows() const;
+  int cols() const;
+  bool alt_screen() const;
+  // A cell of the buffer in use.
+  const ShadowCell& At(int row, int col) const;
+  ShadowCursor cursor() const;
+  // The rendition in force, which the next character is drawn in.
+  ShadowPen pen() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace dialmap
