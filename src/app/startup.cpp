@@ -8,6 +8,7 @@
 #include "data/data_access.h"
 #include "data/data_layout.h"
 #include "platform/files.h"
+#include "text/cp437.h"
 #include "text/text_rules.h"
 
 namespace dialmap {
@@ -29,7 +30,7 @@ std::string CommandTail(int argc, const char* const* argv) {
   std::string tail;
   for (int i = 1; i < argc; ++i) {
     if (i > 1) tail += ' ';
-    tail += argv[i];
+    tail += Utf8ToCp437(argv[i]);
   }
   return tail;
 }

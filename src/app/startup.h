@@ -13,8 +13,8 @@ namespace dialmap {
 
 enum class Road { kBatch, kMenu, kResident };
 
-// The command-line tail as the program sees it: the arguments joined by
-// single blanks.
+// The command-line tail as the program sees it: the arguments, which
+// arrive in UTF-8, in code page 437 and joined by single blanks.
 std::string CommandTail(int argc, const char* const* argv);
 
 // Leading blanks removed, upper-cased.

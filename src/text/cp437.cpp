@@ -83,6 +83,29 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// A character written with more bytes than it needs is not UTF-8 ("/" as
+// two bytes must not pass for "/").
+bool Overlong(char32_t ch, size_t used) {
+  return (used > 1 && ch < 0x80) || (used > 2 && ch < 0x800) || (used > 3 && ch < 0x10000);
+}
+
+}  // namespace
+
+std::string Utf8ToCp437(std::string_view utf8) {
+  std::string text;
+  text.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const Utf8Decoded decoded = DecodeUtf8(utf8);
+    const bool valid = decoded.ch && !Overlong(*decoded.ch, decoded.used);
+    const std::optional<uint8_t> code = valid ? UnicodeToCp437(*decoded.ch) : std::nullopt;
+    text += code ? static_cast<char>(*code) : '?';
+    utf8.remove_prefix(std::max<size_t>(decoded.used, 1));  // a cut-off end is one "?"
+  }
+  return text;
+}
+
 Utf8Decoded DecodeUtf8(std::string_view bytes) {
   if (bytes.empty()) return {};
   auto lead = static_cast<uint8_t>(bytes[0]);

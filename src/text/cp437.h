@@ -21,6 +21,10 @@ std::optional<uint8_t> UnicodeToCp437(char32_t ch);
 void AppendUtf8(char32_t ch, std::string& out);
 std::string Cp437ToUtf8(std::string_view text);
 
+// UTF-8 text from outside (the command line) as code page 437: a character
+// it lacks, or a byte that is not UTF-8, becomes "?".
+std::string Utf8ToCp437(std::string_view utf8);
+
 // Decodes one UTF-8 sequence at the start of `bytes`. Returns the code
 // point and the number of bytes used; a malformed or truncated sequence
 // gives nullopt with `used` = bytes to skip (0 when more bytes may complete it).

@@ -31,6 +31,15 @@ TEST(StartUpTest, RoadOfTheCommandLine) {
   EXPECT_EQ(CommandTail(1, argv), "");
 }
 
+// Arguments arrive in UTF-8; inside, text is code page 437, one byte a
+// character, and a character that code page 437 lacks becomes "?".
+TEST(StartUpTest, CommandLineWordsAreDecodedFromUtf8) {
+  const char* argv[] = {"dialmap", "café", "é55",        "€5",
+                        "日本",    "\xFF" "a", "\xC0\xAFR", "\xC3"};
+  EXPECT_EQ(CommandTail(8, argv), "caf\x82 \x82" "55 ?5 ?? ?a ?R ?");
+  EXPECT_EQ(NormalizeCommandLine(CommandTail(3, argv)), "CAF\x90 \x90" "55");
+}
+
 TEST(StartUpTest, LoadsSettingsAndFindsTheFiles) {
   HeadlessProgram h;
   h.data.SetSettings(14, 7, 1, 43);

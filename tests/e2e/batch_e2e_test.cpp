@@ -92,6 +92,16 @@ TEST_F(BatchE2eTest, RejectedWordsGetErrorLinesAndTheRunGoesOn) {
   ExpectScreenGivenBack(session);
 }
 
+// The words arrive in UTF-8 and are upper-cased and counted as characters.
+TEST_F(BatchE2eTest, WordsInUtf8AreTakenAsTheirCharacters) {
+  PtySession session = Start({"café", "é55", "x€"});
+  ASSERT_TRUE(session.WaitForRow(25, kPagePrompt));
+  EXPECT_EQ(session.RowText(3), "CAFÉ - ERROR: City not supported by DIALMAP");
+  EXPECT_EQ(session.RowText(5), "É55 - ERROR: Prefix too low");
+  EXPECT_EQ(session.RowText(7), "X? - ERROR: Unrecognized format");
+  ExpectScreenGivenBack(session);
+}
+
 TEST_F(BatchE2eTest, PrintingThePageOnLpt2) {
   PtySession session = Start({"818-555-1234"});
   ASSERT_TRUE(session.WaitForRow(25, kPagePrompt));
