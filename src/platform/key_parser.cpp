@@ -6,8 +6,8 @@
 
 // Beyond the keys the header names: Esc + a letter or a digit (the Alt
 // key) gives the PC's Alt scan code, Esc + any other printable character
-// nothing; F11, F12, Shift+Tab and Ctrl+@ give their PC scan codes; CR LF
-// is one Enter. The pending bytes are re-read from the start after every
+// nothing; F11, F12, Shift+Tab and Ctrl+@ give their PC scan codes; from a
+// pipe CR LF is one Enter. The pending bytes are re-read from the start after every
 // byte: a sequence is at most kMaxSequence bytes, so this stays cheap, and
 // every decision is a pure function of the bytes seen so far.
 namespace dialmap {
@@ -201,8 +201,6 @@ std::optional<Key> PlainKey(char byte) {
   switch (byte) {
     case '\0':
       return key::Extended(kCtrlAt);  // Ctrl+@, as the PC gave it
-    case '\n':
-      return key::Char(key::kEnter);
     case 127:
       return key::Char(key::kBackspace);
     default:
@@ -228,10 +226,13 @@ std::optional<Key> Unfinished(std::string_view seq) {
 }  // namespace
 
 void KeyParser::Push(char byte, std::vector<Key>& keys) {
-  // CR LF (a file or pipe with DOS line ends) is one Enter.
-  const bool after_cr = after_cr_;
-  after_cr_ = byte == '\r';
-  if (byte == '\n' && after_cr) return;
+  if (source_ == KeySource::kPipe) {
+    // LF ends a line; CR LF (a file with DOS line ends) is one Enter.
+    const bool after_cr = after_cr_;
+    after_cr_ = byte == '\r';
+    if (byte == '\n' && after_cr) return;
+    if (byte == '\n') byte = key::kEnter;
+  }
   buffer_ += byte;
   for (;;) {
     const Outcome outcome = Decode(buffer_);

@@ -4,7 +4,8 @@
 // UTF-8 letters become their code page 437 codes (or are dropped when code
 // page 437 has no such letter). A push parser: feed it bytes; when a
 // sequence stays incomplete for kEscTimeoutMs, call Timeout() and a lone
-// Esc comes out as the Esc key.
+// Esc comes out as the Esc key. A terminal sends CR for Enter, so its LF
+// is Ctrl+J; from a pipe LF (or CR LF) ends a line and is Enter.
 #pragma once
 
 #include <string>
@@ -15,9 +16,13 @@
 
 namespace dialmap {
 
+enum class KeySource { kPipe, kTerminal };
+
 class KeyParser {
  public:
   static constexpr int kEscTimeoutMs = 25;
+
+  explicit KeyParser(KeySource source = KeySource::kPipe) : source_(source) {}
 
   std::vector<Key> Feed(std::string_view bytes);
   std::vector<Key> Timeout();
@@ -26,6 +31,7 @@ class KeyParser {
  private:
   void Push(char byte, std::vector<Key>& keys);
 
+  KeySource source_;
   std::string buffer_;  // the start of a sequence not yet complete
   bool after_cr_ = false;
 };

@@ -198,6 +198,7 @@ TEST(TerminalE2eTest, KeysArriveAsThePcSentThem) {
       {keys::F(10), nullptr, "Key 0 68"},     {keys::kBackspace, nullptr, "Key 8"},
       {keys::kTab, nullptr, "Key 9"},         {keys::kEnter, nullptr, "Key 13"},
       {keys::Ctrl('p'), nullptr, "Key 16"},   {{}, "a", "Key 97"},
+      {{}, "\n", "Key 10"},  // Ctrl+J (libvterm sends it in the CSI u form)
       {{}, "\xC3\xA9", "Key 130"},  // é
   };
   PtySession demo(Demo());

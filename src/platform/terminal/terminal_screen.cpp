@@ -63,7 +63,10 @@ TerminalScreen::TerminalScreen(int key_fd, int tty_fd)
     : TerminalScreen(key_fd, tty_fd, LoadTerminalCaps(nullptr, tty_fd)) {}
 
 TerminalScreen::TerminalScreen(int key_fd, int tty_fd, TerminalCaps caps)
-    : key_fd_(key_fd), tty_fd_(tty_fd), caps_(Addressable(std::move(caps))) {}
+    : key_fd_(key_fd),
+      tty_fd_(tty_fd),
+      caps_(Addressable(std::move(caps))),
+      parser_(isatty(key_fd) == 1 ? KeySource::kTerminal : KeySource::kPipe) {}
 
 TerminalScreen::~TerminalScreen() { Leave(); }
 

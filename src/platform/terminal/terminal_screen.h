@@ -10,7 +10,8 @@
 //
 // Key waits sleep in poll() on the key descriptor and the signal relay's
 // self-pipe, with the key parser's Esc timeout while a sequence is open.
-// The keys may come from a pipe: at its end every wait answers Esc. A
+// The keys may come from a pipe (where LF is Enter, not Ctrl+J): at its
+// end every wait answers Esc. A
 // resize (SIGWINCH) redraws at the new size; a terminal smaller than
 // 80 x rows shows the size it needs instead. One screen at a time.
 #pragma once

@@ -123,6 +123,27 @@ TEST(KeyParserTest, Table) {
   }
 }
 
+// A terminal sends CR for Enter; its LF is Ctrl+J, a control character
+// like any other. Keys from a pipe end their lines with LF or CR LF.
+TEST(KeyParserTest, LineFeedIsEnterOnlyFromAPipe) {
+  struct SourceCase {
+    KeySource source;
+    std::string bytes;
+    std::vector<Key> keys;
+  };
+  const SourceCase cases[] = {
+      {KeySource::kPipe, "\n", {kEnter}},
+      {KeySource::kPipe, "\r\n", {kEnter}},
+      {KeySource::kTerminal, "\n", {Char('\n')}},
+      {KeySource::kTerminal, "\r\n", {kEnter, Char('\n')}},
+      {KeySource::kTerminal, "\r", {kEnter}},
+  };
+  for (const SourceCase& c : cases) {
+    KeyParser parser(c.source);
+    EXPECT_EQ(parser.Feed(c.bytes), c.keys) << testing::PrintToString(c.bytes);
+  }
+}
+
 TEST(KeyParserTest, PendingOnlyWhileASequenceIsOpen) {
   KeyParser parser;
   EXPECT_TRUE(parser.Feed("\x1b").empty());
