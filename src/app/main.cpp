@@ -9,6 +9,7 @@
 #include "app/back_end.h"
 #include "app/roads.h"
 #include "app/startup.h"
+#include "platform/system/standard_descriptors.h"
 #include "platform/terminal/terminal_signal.h"
 
 namespace {
@@ -42,6 +43,7 @@ Outcome Run(int argc, char** argv, const std::string& directory) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  dialmap::OpenClosedStandardDescriptors();
   const auto directory = dialmap::CurrentDirectory();
   if (!directory) {
     std::fprintf(stderr, "dialmap: cannot read the current directory: %s\n", std::strerror(errno));

@@ -75,5 +75,38 @@ TEST(StartUpE2eTest, AllCapitalFileNamesAreAccepted) {
   }
 }
 
+// A descriptor closed at the start is taken as /dev/null: a closed input
+// is at its end (every key wait answers Esc), a closed output takes the
+// pages away. Nothing the program opens may take their place.
+TEST(StartUpE2eTest, ClosedStandardDescriptorsCountAsDevNull) {
+  struct Case {
+    std::vector<int> closed;
+    std::vector<std::string> args;
+  };
+  const Case cases[] = {
+      {{0}, {}},                // the menu: Esc at once
+      {{0}, {"818-555-1234"}},  // the page prompt: Esc at once
+      {{1}, {"818-555-1234"}},
+      {{0, 1, 2}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.closed.size()) + " closed from " + std::to_string(c.closed[0]) +
+                 ", " + std::to_string(c.args.size()) + " words");
+    TempDataDir dir;
+    dir.CopySampleData();
+    const std::string before = dir.ReadFile("dialmap.dat");
+    PtySession session({.binary = DIALMAP_BINARY,
+                        .args = c.args,
+                        .working_dir = dir.path(),
+                        .closed = c.closed,
+                        .screen_before = "$ dialmap"});
+    ASSERT_TRUE(session.WaitForExit());
+    EXPECT_EQ(session.exit_status(), ExitStatus::Exited(0));
+    EXPECT_FALSE(session.alt_screen());
+    EXPECT_EQ(session.RowText(1), "$ dialmap");
+    EXPECT_EQ(dir.ReadFile("dialmap.dat"), before);
+  }
+}
+
 }  // namespace
 }  // namespace dialmap::e2e

@@ -56,7 +56,8 @@ void SetCloseOnExec(int fd) { fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC
 
 // Between fork and execve: async-signal-safe calls only. A failure is
 // reported as its errno on `report` (close-on-exec, so success closes it).
-[[noreturn]] void RunChild(int slave, int report, const char* dir, char** argv, char** envp) {
+[[noreturn]] void RunChild(int slave, int report, const char* dir, const std::vector<int>& closed,
+                           char** argv, char** envp) {
   struct sigaction dfl {};
   dfl.sa_handler = SIG_DFL;
   for (int sig = 1; sig < NSIG; ++sig) sigaction(sig, &dfl, nullptr);
@@ -67,6 +68,7 @@ void SetCloseOnExec(int fd) { fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC
   if (login_tty(slave) != 0 || (dir[0] != '\0' && chdir(dir) != 0)) {
     error = errno;
   } else {
+    for (int fd : closed) close(fd);
     execve(argv[0], argv, envp);
     error = errno;
   }
@@ -115,7 +117,8 @@ SpawnedChild SpawnInPty(const SessionOptions& options) {
   child.pid = fork();
   if (child.pid < 0) Fail("fork");
   if (child.pid == 0) {
-    RunChild(child.slave, report[1], options.working_dir.c_str(), argv.data(), envp.data());
+    RunChild(child.slave, report[1], options.working_dir.c_str(), options.closed, argv.data(),
+             envp.data());
   }
   close(report[1]);
   if (const int error = ReadLaunchReport(report[0]); error != 0) {

@@ -27,6 +27,9 @@ struct SessionOptions {
   std::map<std::string, std::optional<std::string>> env = {};
   int rows = 25;
   int cols = 80;
+  // Standard descriptors (0, 1, 2) the program starts with closed, as a
+  // shell's "<&-" leaves them.
+  std::vector<int> closed = {};
   // Shown on the terminal before the program starts, as a shell would have
   // left it (the emulator is fed these bytes directly).
   std::string screen_before = {};
