@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "data/data_layout.h"
 #include "platform/system/pipe_display.h"
 #include "platform/system/stdout_console.h"
 #include "platform/system/stream_keyboard.h"
@@ -14,10 +15,21 @@
 namespace dialmap {
 namespace {
 
+// The printers of both back ends. A data file, under any of its names, is
+// never one: a page printed there would be appended to the table.
+SystemPrinterPorts Printers(const std::string& data_directory) {
+  PrintLimits limits;
+  for (const char* name :
+       {kPrefixFileName, kPrefixFileNameUpper, kCityFileName, kCityFileNameUpper}) {
+    limits.refused_files.push_back(data_directory + name);
+  }
+  return MakeSystemPrinterPorts(data_directory, PrinterSettingsFromEnvironment(),
+                                std::move(limits));
+}
+
 class PipeBackEnd : public BackEnd {
  public:
-  explicit PipeBackEnd(const std::string& data_directory)
-      : printers_(MakeSystemPrinterPorts(data_directory, PrinterSettingsFromEnvironment())) {}
+  explicit PipeBackEnd(const std::string& data_directory) : printers_(Printers(data_directory)) {}
   Platform& platform() override { return platform_; }
 
  private:
@@ -36,7 +48,7 @@ class TerminalBackEnd : public BackEnd {
  public:
   TerminalBackEnd(const std::string& data_directory, TerminalCaps caps)
       : screen_(STDIN_FILENO, STDOUT_FILENO, std::move(caps)),
-        printers_(MakeSystemPrinterPorts(data_directory, PrinterSettingsFromEnvironment())) {}
+        printers_(Printers(data_directory)) {}
   Platform& platform() override { return platform_; }
 
  private:

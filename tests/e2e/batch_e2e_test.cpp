@@ -118,12 +118,32 @@ TEST_F(BatchE2eTest, PrintingThePageOnLpt2) {
 }
 
 TEST_F(BatchE2eTest, APrinterFaultIsShownAndTheRunGoesOn) {
-  PtySession session = Start({"818-555-1234"}, {{"DIALMAP_LPT1", "|false"}});
-  ASSERT_TRUE(session.WaitForRow(25, kPagePrompt));
-  session.Send("P1");
-  ASSERT_TRUE(session.WaitForText("Printer error: false exited with status 1"));
-  EXPECT_EQ(session.RowText(3), kVanNuys);
-  ExpectScreenGivenBack(session);
+  const struct {
+    const char* port;
+    const char* destination;
+    const char* keys;
+    const char* message;
+  } kCases[] = {
+      {"DIALMAP_LPT1", "|false", "P1", "Printer error: false exited with status 1"},
+      // The data file is not written to: no page appended, the size kept.
+      {"DIALMAP_LPT2", "dialmap.dat", "P2",
+       "Printer error: dialmap.dat is a data file, not a printer"},
+      {"DIALMAP_LPT2", "./dmcity.dat", "P2",
+       "Printer error: dmcity.dat is a data file, not a printer"},
+  };
+  const std::string prefix_table = dir.ReadFile("dialmap.dat");
+  const std::string city_table = dir.ReadFile("dmcity.dat");
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.destination);
+    PtySession session = Start({"818-555-1234"}, {{c.port, c.destination}});
+    ASSERT_TRUE(session.WaitForRow(25, kPagePrompt));
+    session.Send(c.keys);
+    ASSERT_TRUE(session.WaitForText(c.message));
+    EXPECT_EQ(session.RowText(3), kVanNuys);
+    ExpectScreenGivenBack(session);
+  }
+  EXPECT_EQ(dir.ReadFile("dialmap.dat"), prefix_table);
+  EXPECT_EQ(dir.ReadFile("dmcity.dat"), city_table);
 }
 
 }  // namespace

@@ -6,12 +6,16 @@
 #include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -22,9 +26,11 @@ extern char** environ;
 namespace dialmap {
 namespace {
 
-// A command or device that takes nothing for this long is given up.
-constexpr std::chrono::seconds kStallLimit{30};
+using Milliseconds = std::chrono::milliseconds;
+
 constexpr int kPollMilliseconds = 200;
+// A command that was asked to end gets this long before it is killed.
+constexpr Milliseconds kGraceTime{1000};
 // A message with a command's complaint is cut to this length, so that it
 // still fits on the last screen row with a few words around it.
 constexpr size_t kMessageLength = 48;
@@ -109,8 +115,8 @@ void WaitForRoom(int fd, bool waited_before) {
 }
 
 // Writes all of `bytes` to `fd` (which may be non-blocking). 0, or the
-// errno of the failure; ETIMEDOUT when nothing was taken for kStallLimit.
-int WriteAll(int fd, std::string_view bytes) {
+// errno of the failure; ETIMEDOUT when nothing was taken for `limit`.
+int WriteAll(int fd, std::string_view bytes, Milliseconds limit) {
   auto last_progress = std::chrono::steady_clock::now();
   bool waited = false;
   while (!bytes.empty()) {
@@ -123,25 +129,44 @@ int WriteAll(int fd, std::string_view bytes) {
     }
     if (put < 0 && errno == EINTR) continue;
     if (put == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) return put == 0 ? EIO : errno;
-    if (std::chrono::steady_clock::now() - last_progress > kStallLimit) return ETIMEDOUT;
+    if (std::chrono::steady_clock::now() - last_progress > limit) return ETIMEDOUT;
     WaitForRoom(fd, waited);
     waited = true;
   }
   return 0;
 }
 
+// Whether the open file `fd` is one of `files`: compared as files, so that
+// any name of one (a link, a path through other directories) counts.
+bool IsOneOf(int fd, const std::vector<std::string>& files) {
+  struct stat opened {};
+  if (fstat(fd, &opened) != 0) return false;
+  for (const std::string& path : files) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && info.st_dev == opened.st_dev &&
+        info.st_ino == opened.st_ino) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // Non-blocking open, so that a fifo without a reader fails at once instead
-// of waiting for one.
-Status PrintToPath(const std::string& path, const std::vector<std::string>& lines) {
+// of waiting for one. Opening appends nothing: a refused file stays as it was.
+Status PrintToPath(const std::string& path, const std::vector<std::string>& lines,
+                   const PrintLimits& limits) {
   struct stat info {};
   const bool device = stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
   const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (device ? 0 : O_CREAT | O_APPEND);
   FileDescriptor file(open(path.c_str(), flags, 0666));
   const std::string label = FileLabel(path);
   if (file.get() < 0) return ErrnoStatus(label, errno);
+  if (IsOneOf(file.get(), limits.refused_files)) {
+    return Status::Error(label + " is a data file, not a printer");
+  }
   const std::string page = device ? DevicePage(lines) : Utf8Page(lines);
   SigpipeBlock sigpipe_block;
-  const int error = WriteAll(file.get(), page);
+  const int error = WriteAll(file.get(), page, limits.time_limit);
   if (error == ETIMEDOUT) return Status::Error(label + ": printer not responding");
   if (error != 0) return ErrnoStatus(label, error);
   if (!file.Reset()) return ErrnoStatus(label, errno);
@@ -182,7 +207,8 @@ std::string Complaint(int capture_fd) {
 }
 
 // The child starts with default signal handling and nothing blocked, its
-// output going nowhere, so it cannot draw over the screen.
+// output going nowhere, so it cannot draw over the screen, and in a process
+// group of its own, so that all it started can be ended together.
 class SpawnSetup {
  public:
   SpawnSetup(int input_fd, int capture_fd) {
@@ -200,7 +226,9 @@ class SpawnSetup {
     posix_spawnattr_setsigmask(&attributes_, &signals);
     for (int signal : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTERM, SIGTSTP, SIGCHLD}) sigaddset(&signals, signal);
     posix_spawnattr_setsigdefault(&attributes_, &signals);
-    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setpgroup(&attributes_, 0);
+    posix_spawnattr_setflags(&attributes_,
+                             POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
   }
   ~SpawnSetup() {
     posix_spawn_file_actions_destroy(&actions_);
@@ -226,14 +254,40 @@ int Spawn(const std::vector<std::string>& words, int input_fd, int capture_fd, p
   return posix_spawnp(&pid, argv[0], setup.actions(), setup.attributes(), argv.data(), environ);
 }
 
-// The raw wait status; 0 when the child cannot be waited for (someone
-// else reaped it).
-int Reap(pid_t pid) {
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return 0;
+// glibc 2.36 declares pidfd_open without C linkage; the system call is the
+// same everywhere.
+int PidFdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+
+// The raw wait status once the child has ended (0 when someone else reaped
+// it), or nothing when it still runs after `limit`. Sleeps in poll on the
+// child's pidfd; a kernel without pidfds gets a look every
+// kPollMilliseconds.
+std::optional<int> ReapWithin(pid_t pid, Milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  const FileDescriptor ended(PidFdOpen(pid));
+  for (;;) {
+    int status = 0;
+    const pid_t reaped = waitpid(pid, &status, WNOHANG);
+    if (reaped == pid) return status;
+    if (reaped < 0 && errno != EINTR) return 0;
+    const auto left = std::chrono::ceil<Milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return std::nullopt;
+    int64_t wait = left.count();
+    if (ended.get() < 0) wait = std::min<int64_t>(wait, kPollMilliseconds);
+    pollfd readable{ended.get(), POLLIN, 0};  // a negative descriptor is skipped
+    poll(&readable, 1, static_cast<int>(wait));
   }
-  return status;
+}
+
+// Ends the command and every process of its group: asked first, killed if
+// it is still there after kGraceTime. A stopped one is continued, so that
+// it can take the request.
+void EndProcessGroup(pid_t pid) {
+  kill(-pid, SIGTERM);
+  kill(-pid, SIGCONT);
+  const bool ended = ReapWithin(pid, kGraceTime).has_value();
+  kill(-pid, SIGKILL);  // what the command left behind in its group, too
+  if (!ended) ReapWithin(pid, kGraceTime);
 }
 
 Status ExitStatus(const std::string& name, int status, int capture_fd) {
@@ -250,10 +304,11 @@ Status ExitStatus(const std::string& name, int status, int capture_fd) {
   return Status::Error(reason + ": " + complaint.substr(0, kMessageLength - reason.size() - 2));
 }
 
-// Feeds the page to the command and waits for it. Its exit decides: one
-// that stops reading early (like head) and exits 0 has printed what it
-// wanted.
-Status RunPrintCommand(const std::vector<std::string>& words, const std::string& page) {
+// Feeds the page to the command and waits for it, for at most the time
+// limit after the last byte. Its exit decides: one that stops reading early
+// (like head) and exits 0 has printed what it wanted.
+Status RunPrintCommand(const std::vector<std::string>& words, const std::string& page,
+                       Milliseconds limit) {
   const std::string& name = words[0];
   const FileDescriptor capture(OpenErrorCapture());
   int ends[2];
@@ -269,14 +324,16 @@ Status RunPrintCommand(const std::vector<std::string>& words, const std::string&
   int error = 0;
   {
     const SigpipeBlock sigpipe_block;
-    error = WriteAll(write_end.get(), page);
+    error = WriteAll(write_end.get(), page, limit);
     write_end.Reset();
   }
-  if (error == ETIMEDOUT) kill(pid, SIGTERM);
-  const int status = Reap(pid);
+  const std::optional<int> status =
+      error == ETIMEDOUT ? std::nullopt : ReapWithin(pid, limit);
+  if (!status) EndProcessGroup(pid);
   if (error == ETIMEDOUT) return Status::Error(name + " did not read the page");
+  if (!status) return Status::Error(name + " did not finish and was stopped");
   if (error != 0 && error != EPIPE) return ErrnoStatus(name, error);
-  return ExitStatus(name, status, capture.get());
+  return ExitStatus(name, *status, capture.get());
 }
 
 // Messages go on the screen, which shows code page 437: names and a
@@ -293,12 +350,13 @@ std::string ScreenText(std::string_view utf8) {
   return text;
 }
 
-Status PrintOn(const std::string& destination, const std::vector<std::string>& lines) {
+Status PrintOn(const std::string& destination, const std::vector<std::string>& lines,
+               const PrintLimits& limits) {
   if (destination.empty()) return Status::Error("no printer set for this port");
-  if (destination.front() != '|') return PrintToPath(destination, lines);
+  if (destination.front() != '|') return PrintToPath(destination, lines, limits);
   const std::vector<std::string> words = SplitCommand(std::string_view(destination).substr(1));
   if (words.empty()) return Status::Error("no print command after |");
-  return RunPrintCommand(words, Utf8Page(lines));
+  return RunPrintCommand(words, Utf8Page(lines), limits.time_limit);
 }
 
 }  // namespace
@@ -306,14 +364,14 @@ Status PrintOn(const std::string& destination, const std::vector<std::string>& l
 void SystemPrinterPorts::Swap() { std::swap(table_[0], table_[1]); }
 
 Status SystemPrinterPorts::PrintLines(const std::vector<std::string>& lines) {
-  const Status status = PrintOn(table_[0], lines);
+  const Status status = PrintOn(table_[0], lines, limits_);
   return status.ok() ? status : Status::Error(ScreenText(status.message()));
 }
 
 SystemPrinterPorts MakeSystemPrinterPorts(const std::string& data_directory,
-                                          const PrinterSettings& settings) {
+                                          const PrinterSettings& settings, PrintLimits limits) {
   return SystemPrinterPorts(settings.lpt1.value_or("|lp"),
-                            settings.lpt2.value_or(data_directory + "lpt2.prn"));
+                            settings.lpt2.value_or(data_directory + "lpt2.prn"), std::move(limits));
 }
 
 PrinterSettings PrinterSettingsFromEnvironment() {

@@ -9,14 +9,18 @@
 //                    which the page is appended as UTF-8 lines, created
 //                    when missing.
 // A fault never ends the program: no command, a command that fails or is
-// killed, a file that cannot be written all come back as a Status. A
-// command that takes none of its input for half a minute is stopped; one
-// that has taken the page is waited for.
+// killed, a file that cannot be written, a data file given as the printer
+// all come back as a Status. A command or device that takes none of the
+// page for the time limit, or a command not done the time limit after the
+// last byte of the page, is given up; the command's process group (it gets
+// one of its own) is ended.
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/printer_ports.h"
@@ -29,9 +33,17 @@ struct PrinterSettings {
   std::optional<std::string> lpt2;
 };
 
+// What every print is held to.
+struct PrintLimits {
+  // Never a printer, however named (the data files).
+  std::vector<std::string> refused_files = {};
+  std::chrono::milliseconds time_limit = std::chrono::seconds(30);
+};
+
 class SystemPrinterPorts : public PrinterPorts {
  public:
-  SystemPrinterPorts(std::string lpt1, std::string lpt2) : table_{std::move(lpt1), std::move(lpt2)} {}
+  SystemPrinterPorts(std::string lpt1, std::string lpt2, PrintLimits limits = {})
+      : table_{std::move(lpt1), std::move(lpt2)}, limits_(std::move(limits)) {}
 
   void Swap() override;
   // Prints on the destination of entry 0.
@@ -42,12 +54,14 @@ class SystemPrinterPorts : public PrinterPorts {
 
  private:
   std::array<std::string, 2> table_;
+  PrintLimits limits_;
 };
 
 // LPT1 is the spooler's default queue, LPT2 the file lpt2.prn in
 // `data_directory` (which ends with "/"), unless `settings` say otherwise.
 SystemPrinterPorts MakeSystemPrinterPorts(const std::string& data_directory,
-                                          const PrinterSettings& settings);
+                                          const PrinterSettings& settings,
+                                          PrintLimits limits = {});
 
 // DIALMAP_LPT1 and DIALMAP_LPT2; an empty value counts as not set.
 PrinterSettings PrinterSettingsFromEnvironment();

@@ -12,6 +12,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
 
 #include "support/test_data_dir.h"
 
@@ -101,6 +103,79 @@ TEST(SystemPrinterPortsTest, ACommandThatStopsReadingIsNoFault) {
   pthread_sigmask(SIG_BLOCK, nullptr, &blocked);
   EXPECT_FALSE(sigismember(&blocked, SIGPIPE)) << "the signal mask is restored";
   ExpectNoChildLeft();
+}
+
+// Whether process `pid` has ended (gone, or a zombie that is not ours to
+// reap), waiting a little for the signal to take effect.
+bool Ended(pid_t pid) {
+  for (int i = 0; i < 100; ++i) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    if (line.substr(line.rfind(')') + 2, 1) == "Z") return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+void WriteScript(const std::string& path, const std::string& body) {
+  TestDataDir::WriteFile(path, "#!/bin/sh\n" + body);
+  chmod(path.c_str(), 0755);
+}
+
+// A command that never ends is given the time limit from the last byte of
+// the page; then its whole process group is ended and the print fails.
+TEST(SystemPrinterPortsTest, ACommandThatNeverEndsIsStoppedAfterTheLimit) {
+  TestDataDir dir;
+  const std::string leaves = dir.directory() + "leaves";
+  const std::string deaf = dir.directory() + "deaf";
+  const std::string pid_file = dir.directory() + "pid";
+  // Reads the page, leaves a process of its group behind, never exits.
+  WriteScript(leaves, "cat >/dev/null\nsleep 1000 &\necho $! >" + pid_file + "\nwait\n");
+  // Ignores SIGTERM, so only SIGKILL ends it.
+  WriteScript(deaf, "trap '' TERM\necho $$ >" + pid_file + "\nsleep 1000\n");
+  const struct {
+    std::string command;
+    std::string reason;
+  } kCases[] = {
+      {"|sleep 1000", "sleep did not finish and was stopped"},
+      {"|" + leaves, leaves + " did not finish and was stopped"},
+      {"|" + deaf, deaf + " did not finish and was stopped"},
+  };
+  for (const auto& c : kCases) {
+    std::remove(pid_file.c_str());
+    SystemPrinterPorts ports(c.command, "unused", {.time_limit = std::chrono::milliseconds(300)});
+    const Status status = ports.PrintLines(kPage);
+    ASSERT_FALSE(status.ok()) << c.command;
+    EXPECT_EQ(status.message(), c.reason);
+    const std::string pid = TestDataDir::ReadFile(pid_file);
+    if (!pid.empty()) {
+      EXPECT_TRUE(Ended(std::stoi(pid))) << c.command << " left " << pid;
+    }
+  }
+  ExpectNoChildLeft();
+}
+
+// However it is named, a data file is no printer: the page would be
+// appended to it.
+TEST(SystemPrinterPortsTest, ADataFileIsRefusedAsAPrinter) {
+  TestDataDir dir;
+  const std::string data = dir.directory() + "dialmap.dat";
+  const std::string before = TestDataDir::ReadFile(data);
+  std::filesystem::create_symlink(data, dir.directory() + "link.prn");
+  std::filesystem::create_hard_link(data, dir.directory() + "hard.prn");
+  std::filesystem::create_directory(dir.directory() + "sub");
+  const PrintLimits limits{.refused_files = {data, dir.directory() + "dmcity.dat"}};
+  for (const std::string name : {"dialmap.dat", "link.prn", "hard.prn", "sub/../dialmap.dat"}) {
+    SystemPrinterPorts ports(dir.directory() + name, "unused", limits);
+    const Status status = ports.PrintLines(kPage);
+    ASSERT_FALSE(status.ok()) << name;
+    EXPECT_EQ(status.message(), std::filesystem::path(name).filename().string() +
+                                    " is a data file, not a printer");
+  }
+  EXPECT_EQ(TestDataDir::ReadFile(data), before);
+  SystemPrinterPorts other(dir.directory() + "lpt2.prn", "unused", limits);
+  EXPECT_TRUE(other.PrintLines(kPage).ok());
 }
 
 // A pseudo-terminal in raw mode stands in for /dev/lp0.
