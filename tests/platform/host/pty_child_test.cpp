@@ -102,9 +102,8 @@ TEST(PtyChildTest, ChildStartsWithDefaultSignalsAndOnlyItsTerminal) {
     EXPECT_NE(status.find("SigIgn:\t0000000000000000"), std::string::npos) << status;
   }
   {
-    ChildSpec spec;
-    spec.argv = {"sleep", "30"};
-    PtyChild child(spec);
+    PtyChild child(Shell("echo ready; read x"));
+    ReadUntil(child.master(), "ready");  // past the loader's own descriptors
     std::set<std::string> fds;
     for (const auto& entry :
          std::filesystem::directory_iterator("/proc/" + std::to_string(child.pid()) + "/fd")) {
