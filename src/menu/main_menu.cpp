@@ -5,6 +5,7 @@
 
 #include "menu/menu_items.h"
 #include "menu/menu_screen.h"
+#include "menu/resident_mode.h"
 #include "screen/keys.h"
 #include "screen/primitives.h"
 #include "screen/screen_setup.h"
@@ -67,7 +68,7 @@ void ShowMainMenu(Program& p) {
   p.highlight_attribute = static_cast<uint8_t>(TextAttribute(s.highlight, s.background));
   p.video().SetTextMode(s.rows);
   DrawMenu(p);
-  // A resident run adds its uninstall hint on the box's bottom border here.
+  if (p.resident()) DrawUninstallHint(p);
   p.video().ShowCursor(false);
 }
 
@@ -76,7 +77,7 @@ void MenuChoice(Program& p) {
   const int16_t top = MenuTopRow(p.settings.rows);
   for (;;) {
     const Key k = GetKey(p);
-    // A resident run takes its U key here, before all other keys.
+    if (IsUninstallKey(p, k)) UninstallKey(p);
     if (k == key::Char(key::kEsc)) ExitProgram(p);
     if (const MenuItem* item = ChosenItem(p, top, selected, k)) {
       item->run(p);

@@ -1,5 +1,6 @@
 // The bundle of platform services the program runs on. A back end (the
-// terminal, a pipe, a test, the resident host) fills it in.
+// terminal, a pipe, a test, the resident host) fills it in; only the
+// resident host has resident services.
 #pragma once
 
 #include "platform/clock.h"
@@ -7,6 +8,7 @@
 #include "platform/display.h"
 #include "platform/keyboard.h"
 #include "platform/printer_ports.h"
+#include "platform/resident_services.h"
 #include "platform/video_memory.h"
 
 namespace dialmap {
@@ -18,6 +20,7 @@ struct Platform {
   Clock& clock;
   PrinterPorts& printers;
   Console& console;
+  ResidentServices* resident = nullptr;
 };
 
 }  // namespace dialmap

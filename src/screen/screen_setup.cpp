@@ -29,7 +29,9 @@ void PrepareScreen(Program& p) {
 void ExitProgram(Program& p) {
   p.video().SetTextMode(25);
   RestoreScreen(p);
-  throw RunFinished{};
+  FinishRun(p);
 }
+
+void FinishRun(Program&) { throw RunFinished{}; }
 
 }  // namespace dialmap

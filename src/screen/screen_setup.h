@@ -7,8 +7,9 @@
 
 namespace dialmap {
 
-// Thrown by ExitProgram to end a run; the road (or the resident host)
-// catches it, so destructors restore the terminal on the way out.
+// Thrown by FinishRun to end a run; the road catches it, so destructors
+// restore the terminal on the way out. The resident road catches it to go
+// back to sleep instead.
 struct RunFinished {};
 
 void SaveScreen(Program& p);
@@ -19,7 +20,10 @@ void RestoreScreen(Program& p);
 // backgrounds, and the pane position 1, 1. The screen is not cleared.
 void PrepareScreen(Program& p);
 
-// Back to 80 x 25 with the saved screen, then the run is finished.
+// Back to 80 x 25 with the saved screen, then FinishRun.
 [[noreturn]] void ExitProgram(Program& p);
+
+// The last step of every run: the program ends, or, resident, sleeps again.
+[[noreturn]] void FinishRun(Program& p);
 
 }  // namespace dialmap
