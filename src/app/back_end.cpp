@@ -2,9 +2,12 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <utility>
 
 #include "data/data_layout.h"
+#include "platform/host/query_socket.h"
+#include "platform/host/session_host.h"
 #include "platform/system/pipe_display.h"
 #include "platform/system/stdout_console.h"
 #include "platform/system/stream_keyboard.h"
@@ -60,7 +63,33 @@ class TerminalBackEnd : public BackEnd {
   Platform platform_{video_, screen_, screen_, clock_, printers_, console_};
 };
 
+class ResidentBackEnd : public BackEnd {
+ public:
+  explicit ResidentBackEnd(const std::string& data_directory)
+      : host_(video_, HostOptions{STDIN_FILENO, STDOUT_FILENO, QuerySocket(), kVersion}),
+        printers_(Printers(data_directory)) {}
+  Platform& platform() override { return platform_; }
+
+ private:
+  static constexpr const char* kVersion = "4.0";
+  static std::string QuerySocket() {
+    const char* path = std::getenv(kSocketVariable);
+    return path != nullptr ? path : "";
+  }
+
+  VideoMemory video_;
+  SessionHost host_;
+  SystemClock clock_;
+  SystemPrinterPorts printers_;
+  Platform platform_{video_,     host_.display(),   host_.keyboard(), clock_,
+                     printers_, host_.console(), &host_};
+};
+
 }  // namespace
+
+std::unique_ptr<BackEnd> MakeResidentBackEnd(const std::string& data_directory) {
+  return std::make_unique<ResidentBackEnd>(data_directory);
+}
 
 // A terminal that cannot place its cursor (TERM=dumb) is served like a
 // pipe: pages as lines of text.

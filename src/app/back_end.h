@@ -20,4 +20,9 @@ class BackEnd {
 // there.
 std::unique_ptr<BackEnd> MakeBackEnd(const std::string& data_directory);
 
+// The resident road's platform: the session host on the terminal of
+// standard input and output, whatever they are (the host refuses what it
+// cannot serve).
+std::unique_ptr<BackEnd> MakeResidentBackEnd(const std::string& data_directory);
+
 }  // namespace dialmap

@@ -26,9 +26,11 @@ Outcome Run(int argc, char** argv, const std::string& directory) {
   using namespace dialmap;
   Outcome outcome;
   try {
-    auto back_end = MakeBackEnd(directory);
+    const std::string tail = CommandTail(argc, argv);
+    const bool resident = ChooseRoad(NormalizeCommandLine(tail)) == Road::kResident;
+    auto back_end = resident ? MakeResidentBackEnd(directory) : MakeBackEnd(directory);
     Program program(back_end->platform());
-    if (StartUp(program, CommandTail(argc, argv), directory)) {
+    if (StartUp(program, tail, directory)) {
       outcome.status = RunRoad(program, *back_end);
     }
   } catch (const TerminalSignal& s) {

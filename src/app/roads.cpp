@@ -3,6 +3,7 @@
 #include "app/batch.h"
 #include "app/startup.h"
 #include "menu/main_menu.h"
+#include "menu/resident_mode.h"
 #include "screen/screen_setup.h"
 
 namespace dialmap {
@@ -21,10 +22,10 @@ int RunRoad(Program& p, BackEnd&) {
       case Road::kBatch: RunBatch(p);
       case Road::kMenu: RunMenu(p);
       case Road::kResident:
-        p.platform.console.WriteLine("dialmap: resident mode (/R) is not built yet.");
-        break;
+        return RunResidentRoad(p);
     }
   } catch (const RunFinished&) {
+  } catch (const SessionEnded&) {
   }
   return 0;
 }

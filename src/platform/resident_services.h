@@ -47,13 +47,18 @@ class ResidentServices {
   // Goes to sleep, the first call also resident; `answer` goes to the copy
   // whose query woke us last. Returns at the next activation with its
   // registers: the wake-up query's for a query, anything else for the hot
-  // key. Throws ResidentFailure when the program cannot go resident.
+  // key. Throws ResidentFailure when the program cannot go resident, and
+  // SessionEnded when what it is resident in has ended.
   virtual Registers Sleep(Registers answer, const SwapRequest& swap) = 0;
   virtual bool CanUninstall() = 0;
   // Leaves memory: the hot key and the query are dead from here on. Returns
   // when the program may end.
   virtual void EndProgram() = 0;
 };
+
+// What the program was resident in has ended (the session's shell exited):
+// the program ends with it.
+struct SessionEnded {};
 
 // Going resident failed after the banner (the swap file, the session).
 struct ResidentFailure : std::runtime_error {

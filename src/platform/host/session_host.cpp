@@ -1,0 +1,296 @@
+#include "platform/host/session_host.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+#include <system_error>
+
+#include "platform/host/console_shift.h"
+#include "platform/host/keyboard_probe.h"
+#include "platform/host/output_filter.h"
+#include "platform/host/pty_child.h"
+#include "platform/host/query_socket.h"
+#include "platform/host/shadow_picture.h"
+#include "platform/host/shadow_restore.h"
+#include "platform/host/shadow_screen.h"
+#include "platform/host/state_file.h"
+#include "platform/kitty_keys.h"
+#include "platform/terminal/signal_relay.h"
+#include "text/cp437.h"
+
+namespace dialmap {
+namespace {
+
+constexpr const char* kNoTerminal =
+    "/R needs a terminal: standard input and standard output must both be one";
+constexpr const char* kNoHotKey =
+    "/R needs a terminal that reports Ctrl and Shift pressed on their own, for the hot key "
+    "Ctrl+Shift: kitty, foot, WezTerm, Ghostty, a recent Alacritty (the kitty keyboard "
+    "protocol), or the Linux console";
+
+constexpr const char* kAltScreenOn = "\x1b[?1049h";
+constexpr const char* kAltScreenOff = "\x1b[?1049l";
+constexpr const char* kPopFlags = "\x1b[<u";
+constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
+// What the session may have left switched on that the user's shell would
+// not want: the pen, a hidden cursor, a cursor style, application keys,
+// mouse and focus reports, bracketed paste, margins.
+constexpr const char* kSaneModes =
+    "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
+    "\x1b[?1004l\x1b[?2004l\x1b[r";
+
+std::string PushFlags(int flags) { return "\x1b[>" + std::to_string(flags) + "u"; }
+
+// Console text (code page 437) as the raw terminal takes it.
+std::string SessionText(std::string_view text) {
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n') {
+      bytes += "\r\n";
+    } else {
+      AppendUtf8(Cp437ToUnicode(static_cast<uint8_t>(c)), bytes);
+    }
+  }
+  return bytes;
+}
+
+std::string ConsoleUtf8(std::string_view text) {
+  std::string bytes;
+  for (char c : text) {
+    if (c == '\n') {
+      bytes += c;
+    } else {
+      AppendUtf8(Cp437ToUnicode(static_cast<uint8_t>(c)), bytes);
+    }
+  }
+  return bytes;
+}
+
+std::string TtyName(int fd) {
+  const char* name = ttyname(fd);
+  return name != nullptr ? name : "";
+}
+
+}  // namespace
+
+SessionHost::SessionHost(VideoMemory& video, HostOptions options)
+    : video_(video),
+      options_(std::move(options)),
+      link_(options_.in_fd, options_.out_fd),
+      caps_(LoadTerminalCaps(nullptr, options_.out_fd)),
+      read_buffer_(64 * 1024) {}
+
+SessionHost::~SessionHost() {
+  if (phase_ != Phase::kStarting) link_.Write(LeaveBytes());
+  link_.Restore(true);
+  // The terminal is ours again before the session is hung up.
+  child_.reset();
+  query_.reset();
+  listener_.reset();
+  state_.reset();
+  relay_.reset();
+}
+
+Status SessionHost::DefineHotKey(const HotKeyDefinition&) {
+  if (!link_.IsTerminal()) return Status::Error(kNoTerminal);
+  if (IsLinuxConsole(link_.in_fd())) {
+    source_ = HotKeySource::kLinuxConsole;
+    return Status::Ok();
+  }
+  link_.EnterQuiet();
+  const ProbeResult probe = ProbeTerminal(link_.in_fd(), link_.out_fd());
+  link_.Restore();
+  early_input_ = probe.other_bytes;
+  start_row_ = probe.cursor_row;
+  start_col_ = probe.cursor_col;
+  if (!probe.kitty) return Status::Error(kNoHotKey);
+  source_ = HotKeySource::kKitty;
+  host_flags_ = kitty::kAllFlags;
+  return Status::Ok();
+}
+
+Status SessionHost::DefineWakeUpQuery(Registers query) {
+  wake_query_ = query;
+  return Status::Ok();
+}
+
+Registers SessionHost::CallMultiplex(Registers registers) {
+  if (options_.query_socket.empty()) return registers;
+  const std::optional<QueryReply> reply = AskResident(options_.query_socket, registers);
+  if (!reply) return registers;
+  ConsoleWrite(reply->console_text);
+  return reply->answer;
+}
+
+Registers SessionHost::Sleep(Registers answer, const SwapRequest& swap) {
+  if (phase_ == Phase::kStarting) GoResident(swap);
+  if (phase_ == Phase::kActive) EndActivation();
+  if (query_) {
+    query_->Answer(answer, answer_text_);
+    query_.reset();
+    answer_text_.clear();
+  }
+  if (Relay() == Wake::kQuery) return query_->query();
+  Activate();
+  return Registers{};
+}
+
+bool SessionHost::CanUninstall() {
+  return child_ && child_->ShellInForeground() && filter_->modes().alt_screen == 0;
+}
+
+void SessionHost::EndProgram() {
+  if (phase_ == Phase::kActive) EndActivation();
+  listener_.reset();
+  state_.reset();
+  if (host_flags_ != 0) link_.Write(kPopFlags);
+  host_flags_ = 0;
+  source_ = HotKeySource::kNone;
+  phase_ = Phase::kEnded;
+  UpdateLeave();
+  try {
+    Relay();
+  } catch (const SessionEnded&) {
+  }
+}
+
+// The swap file and the socket first: a refusal leaves the terminal as
+// it is. Then the terminal, then the shell.
+void SessionHost::GoResident(const SwapRequest& swap) {
+  std::string error;
+  const std::optional<std::string> directory = PrivateSocketDirectory(error);
+  if (!directory) throw ResidentFailure("no private directory for the query socket: " + error);
+  const std::string socket_path = *directory + std::to_string(getpid()) + ".sock";
+  StateRecord record{getpid(), getuid(), TtyName(link_.in_fd()), socket_path,
+                     static_cast<long long>(std::time(nullptr)), options_.version};
+  state_ = StateFile::Acquire(swap.swap_file_path, record, error);
+  if (!state_) throw ResidentFailure(error);
+  try {
+    listener_ = std::make_unique<QueryListener>(socket_path);
+  } catch (const std::system_error& e) {
+    throw ResidentFailure(std::string("cannot listen for queries: ") + e.what());
+  }
+  StartSession();
+}
+
+void SessionHost::StartSession() {
+  size_ = link_.Size();
+  shadow_ = std::make_unique<ShadowScreen>(size_.rows, size_.cols);
+  filter_ = std::make_unique<OutputFilter>(host_flags_);
+  std::string start;
+  if (source_ == HotKeySource::kLinuxConsole) {
+    // The console keeps no alternate screen: the session starts on a
+    // screen the shadow knows all of.
+    start = kClearScreen + SessionText(started_text_);
+  } else if (start_row_ >= 0) {
+    shadow_->PlaceCursor(start_row_, start_col_);
+  }
+  if (host_flags_ != 0) start += PushFlags(host_flags_);
+  relay_ = std::make_unique<SignalRelay>(link_.out_fd(),
+                                         link_.original_modes() ? &*link_.original_modes() : nullptr,
+                                         LeaveBytes());
+  link_.EnterRaw();
+  phase_ = Phase::kAsleep;
+  shadow_->Feed(start);
+  link_.Write(start);
+  ChildSpec spec{{UserShell()},
+                 EnvironmentWith(kSocketVariable, listener_->path()),
+                 link_.original_modes(),
+                 size_.rows,
+                 size_.cols};
+  try {
+    child_ = std::make_unique<PtyChild>(spec);
+  } catch (const std::system_error& e) {
+    throw ResidentFailure(std::string("cannot start the shell: ") + e.what());
+  }
+  to_child_ += early_input_;
+}
+
+void SessionHost::Activate() {
+  phase_ = Phase::kActive;
+  chord_.Reset();
+  menu_on_alt_ = source_ != HotKeySource::kLinuxConsole && filter_->modes().alt_screen == 0;
+  std::string bytes = MenuPreamble(filter_->modes());
+  if (menu_on_alt_) {
+    bytes += kAltScreenOn;
+    if (host_flags_ != 0) bytes += PushFlags(host_flags_);
+  }
+  link_.Write(bytes);
+  CopyShadowToVideo(*shadow_, video_);
+  shown_.reset();
+  last_video_ = nullptr;
+  menu_keys_.clear();
+  next_menu_key_ = 0;
+  menu_parser_ = KeyParser{};
+  UpdateLeave();
+}
+
+void SessionHost::EndActivation() {
+  std::string bytes;
+  if (menu_on_alt_) {
+    if (host_flags_ != 0) bytes += kPopFlags;
+    bytes += kAltScreenOff;
+  }
+  link_.Write(bytes);
+  if (resized_) ApplyResize();
+  bytes.clear();
+  if (!menu_on_alt_) bytes += RepaintCells(*shadow_);
+  bytes += StateRestore(*shadow_, filter_->modes());
+  link_.Write(bytes);
+  phase_ = Phase::kAsleep;
+  menu_input_.clear();
+  UpdateLeave();
+}
+
+void SessionHost::ApplyResize() {
+  resized_ = false;
+  size_ = link_.Size();
+  shadow_->Resize(size_.rows, size_.cols);
+  child_->Resize(size_.rows, size_.cols);
+}
+
+// The terminal as it was before /R, from whatever it shows now: the
+// menu's alternate screen left, the session's alternate screen left, our
+// flags popped on each screen we pushed them on, the session's modes undone.
+std::string SessionHost::LeaveBytes() const {
+  std::string bytes;
+  const bool menu_alt = phase_ == Phase::kActive && menu_on_alt_;
+  const bool session_alt = filter_ && filter_->modes().alt_screen != 0;
+  if (menu_alt || session_alt) {
+    if (host_flags_ != 0) bytes += kPopFlags;
+    bytes += kAltScreenOff;
+  }
+  if (host_flags_ != 0) bytes += kPopFlags;
+  return bytes + kSaneModes;
+}
+
+void SessionHost::UpdateLeave() {
+  // The signal relay keeps the bytes it was made with; it is remade only
+  // where no signal can be lost: between polls, with nothing pending.
+  (void)relay_;
+}
+
+void SessionHost::ConsoleWrite(std::string_view text) {
+  switch (phase_) {
+    case Phase::kStarting:
+      started_text_.append(text);
+      link_.Write(ConsoleUtf8(text));
+      return;
+    case Phase::kActive:
+      EndActivation();
+      break;
+    case Phase::kAsleep:
+    case Phase::kEnded:
+      break;
+  }
+  if (query_) {
+    answer_text_.append(text);
+    return;
+  }
+  const std::string bytes = SessionText(text);
+  shadow_->Feed(bytes);
+  link_.Write(bytes);
+}
+
+}  // namespace dialmap

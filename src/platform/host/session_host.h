@@ -1,0 +1,182 @@
+// The resident copy on a terminal: a session host. The first Sleep takes
+// the state file and the query socket, puts the terminal in raw mode,
+// pushes the kitty keyboard flags (when that is the hot key's source) and
+// starts the user's shell on a pty; from then on every Sleep relays: the
+// terminal's keys go to the shell (re-encoded for its modes), the shell's
+// output goes to the terminal and into the shadow, until the chord fires
+// or another copy asks. An activation freezes the session (its output
+// waits in the pty, its input is withheld), gives the menu a terminal in
+// a known state (the real alternate screen when the session is on the
+// main one, else drawn over it) and the session's screen as video memory;
+// the next Sleep gives the screen back exactly and lets the held output
+// flow on. While the menu is up, this object is also its display and its
+// keyboard. Every way out (a signal, the shell's end, an exception, the
+// destructor) gives the terminal back as it was before /R.
+//
+// Phases: starting (before the first Sleep: console output goes straight
+// to the terminal), asleep (relaying), active (the menu is up), ended
+// (uninstalled: relaying without a hot key until the shell exits).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/host/hot_key_chord.h"
+#include "platform/host/input_splitter.h"
+#include "platform/host/terminal_link.h"
+#include "platform/key_parser.h"
+#include "platform/keyboard.h"
+#include "platform/resident_services.h"
+#include "platform/terminal/frame.h"
+#include "platform/terminal/terminal_caps.h"
+#include "platform/video_memory.h"
+
+namespace dialmap {
+
+class OutputFilter;
+class PendingQuery;
+class PtyChild;
+class QueryListener;
+class ShadowScreen;
+class SignalRelay;
+class StateFile;
+
+struct HostOptions {
+  int in_fd = 0;
+  int out_fd = 1;
+  std::string query_socket;  // DIALMAP_SOCK as found; empty: none
+  std::string version;       // written into the state file
+};
+
+enum class HotKeySource : uint8_t { kNone, kKitty, kLinuxConsole };
+
+class SessionHost : public ResidentServices {
+ public:
+  SessionHost(VideoMemory& video, HostOptions options);
+  ~SessionHost() override;
+  SessionHost(const SessionHost&) = delete;
+  SessionHost& operator=(const SessionHost&) = delete;
+
+  Display& display() { return display_; }
+  Keyboard& keyboard() { return keyboard_; }
+  Console& console() { return console_; }
+
+  Status DefineHotKey(const HotKeyDefinition& hot_key) override;
+  Status DefineWakeUpQuery(Registers query) override;
+  Registers CallMultiplex(Registers registers) override;
+  void TrimMemory(int32_t) override {}
+  Registers Sleep(Registers answer, const SwapRequest& swap) override;
+  bool CanUninstall() override;
+  void EndProgram() override;
+
+ private:
+  enum class Phase : uint8_t { kStarting, kAsleep, kActive, kEnded };
+  enum class Wake : uint8_t { kHotKey, kQuery };
+
+  class MenuDisplay : public Display {
+   public:
+    explicit MenuDisplay(SessionHost& host) : host_(host) {}
+    void Present(const VideoMemory& video) override { host_.PresentMenu(video, false); }
+    bool CanShowRows(int rows) const override { return host_.CanShowRows(rows); }
+
+   private:
+    SessionHost& host_;
+  };
+  class MenuKeyboard : public Keyboard {
+   public:
+    explicit MenuKeyboard(SessionHost& host) : host_(host) {}
+    Key NextKey() override { return host_.NextMenuKey(); }
+
+   private:
+    SessionHost& host_;
+  };
+  class HostConsole : public Console {
+   public:
+    explicit HostConsole(SessionHost& host) : host_(host) {}
+    void Write(std::string_view text) override { host_.ConsoleWrite(text); }
+
+   private:
+    SessionHost& host_;
+  };
+
+  // session_host.cpp: going resident, activations, leaving.
+  void GoResident(const SwapRequest& swap);
+  void StartSession();
+  void Activate();
+  void EndActivation();
+  void ApplyResize();
+  std::string LeaveBytes() const;
+  void UpdateLeave();
+  void ConsoleWrite(std::string_view text);
+
+  // session_relay.cpp: the poll loop while asleep.
+  Wake Relay();
+  std::optional<Wake> RelayOnce();
+  void HandleSignals();
+  std::optional<Wake> ReadTerminal();
+  std::optional<Wake> TakeInput(std::string_view bytes);
+  bool TakeItem(const InputItem& item);
+  bool PollConsoleShift();
+  void ReadChild();
+  void FlushToChild();
+  bool AcceptQuery();
+
+  // session_menu.cpp: the menu's display and keyboard.
+  void PresentMenu(const VideoMemory& video, bool force);
+  bool CanShowRows(int rows) const;
+  Key NextMenuKey();
+  void WaitForMenuInput();
+  void RefuseQueries();
+
+  VideoMemory& video_;
+  HostOptions options_;
+  TerminalLink link_;
+  TerminalCaps caps_;
+  MenuDisplay display_{*this};
+  MenuKeyboard keyboard_{*this};
+  HostConsole console_{*this};
+
+  Phase phase_ = Phase::kStarting;
+  HotKeySource source_ = HotKeySource::kNone;
+  int host_flags_ = 0;  // the kitty flags we keep pushed on the terminal
+  Registers wake_query_;
+  int start_row_ = -1;  // where the terminal's cursor was before the session
+  int start_col_ = -1;
+  std::string early_input_;  // typed while the terminal answered the probe
+  std::string started_text_;  // console output before the session, for the console's repaint
+
+  std::unique_ptr<SignalRelay> relay_;
+  std::unique_ptr<StateFile> state_;
+  std::unique_ptr<QueryListener> listener_;
+  std::unique_ptr<PtyChild> child_;
+  std::unique_ptr<ShadowScreen> shadow_;
+  std::unique_ptr<OutputFilter> filter_;
+  std::unique_ptr<PendingQuery> query_;
+  std::string answer_text_;
+
+  InputSplitter splitter_;
+  HotKeyChord chord_;
+  std::vector<InputItem> items_;
+  std::string to_child_;     // waiting for the pty to take it
+  std::string to_terminal_;  // scratch for the filter's output
+  std::vector<char> read_buffer_;
+  TerminalSize size_;
+  bool resized_ = false;     // during the menu: the session takes the new size afterwards
+
+  // The menu during an activation.
+  bool menu_on_alt_ = false;
+  std::optional<TerminalState> shown_;
+  const VideoMemory* last_video_ = nullptr;
+  uint64_t last_generation_ = 0;
+  KeyParser menu_parser_;
+  std::string menu_input_;  // what came after the chord in the same read
+  std::vector<Key> menu_keys_;
+  size_t next_menu_key_ = 0;
+};
+
+}  // namespace dialmap

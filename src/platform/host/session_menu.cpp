@@ -1,0 +1,77 @@
+// The menu's display and keyboard during an activation: the video memory
+// drawn with the terminal renderer, keys read from the terminal (kitty
+// events or legacy bytes alike) through the key parser. Queries from other
+// copies cannot wake a program that is awake: they are answered at once
+// with nothing, as "not installed".
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/host/query_socket.h"
+#include "platform/host/session_host.h"
+#include "platform/terminal/signal_relay.h"
+#include "platform/terminal/terminal_signal.h"
+
+namespace dialmap {
+
+void SessionHost::PresentMenu(const VideoMemory& video, bool force) {
+  HandleSignals();
+  if (phase_ != Phase::kActive) return;
+  if (!force && shown_ && &video == last_video_ && video.generation() == last_generation_) return;
+  if (force) shown_.reset();
+  last_video_ = &video;
+  last_generation_ = video.generation();
+  Frame frame = NewFrame(shown_ ? &*shown_ : nullptr, TakePicture(video, size_), caps_);
+  link_.Write(frame.bytes);
+  shown_ = std::move(frame.state);
+}
+
+bool SessionHost::CanShowRows(int rows) const {
+  if (rows == 25) return true;
+  const TerminalSize size = link_.Size();
+  return size.cols >= VideoMemory::kColumns && size.rows >= rows;
+}
+
+Key SessionHost::NextMenuKey() {
+  for (;;) {
+    HandleSignals();
+    if (next_menu_key_ < menu_keys_.size()) return menu_keys_[next_menu_key_++];
+    menu_keys_.clear();
+    next_menu_key_ = 0;
+    if (!menu_input_.empty()) {
+      menu_keys_ = menu_parser_.Feed(menu_input_);
+      menu_input_.clear();
+      continue;
+    }
+    WaitForMenuInput();
+  }
+}
+
+void SessionHost::WaitForMenuInput() {
+  pollfd fds[3] = {{link_.in_fd(), POLLIN, 0},
+                   {relay_->wake_fd(), POLLIN, 0},
+                   {listener_ ? listener_->fd() : -1, POLLIN, 0}};
+  const int timeout = menu_parser_.pending() ? KeyParser::kEscTimeoutMs : -1;
+  const int ready = poll(fds, 3, timeout);
+  if (ready == 0) {
+    menu_keys_ = menu_parser_.Timeout();
+    return;
+  }
+  if (ready < 0) return;  // EINTR: the signals are looked at next
+  if ((fds[2].revents & POLLIN) != 0) RefuseQueries();
+  if (fds[0].revents == 0) return;
+  const ssize_t n = read(link_.in_fd(), read_buffer_.data(), read_buffer_.size());
+  if (n > 0) {
+    menu_input_.assign(read_buffer_.data(), static_cast<size_t>(n));
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    throw TerminalSignal{SIGHUP};
+  }
+}
+
+void SessionHost::RefuseQueries() {
+  while (std::optional<PendingQuery> query = listener_->Accept()) query->Answer(Registers{}, "");
+}
+
+}  // namespace dialmap

@@ -1,0 +1,188 @@
+// The host's poll loop while the program sleeps: the terminal's input to
+// the shell, the shell's output to the terminal and the shadow, queries
+// from other copies, signals. It sleeps in poll() with no timeout unless
+// a key sequence is open or the console's shift state must be sampled.
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/host/child_key_encoder.h"
+#include "platform/host/console_shift.h"
+#include "platform/host/output_filter.h"
+#include "platform/host/pty_child.h"
+#include "platform/host/query_socket.h"
+#include "platform/host/session_host.h"
+#include "platform/host/shadow_screen.h"
+#include "platform/terminal/signal_relay.h"
+#include "platform/terminal/terminal_signal.h"
+
+namespace dialmap {
+namespace {
+
+// Input for the shell waits while this much is still queued for it: the
+// shell is not reading, and the terminal's keys stay in the kernel.
+constexpr size_t kMaxQueuedForChild = 64 * 1024;
+
+enum PollSlot { kTerminalSlot, kChildSlot, kListenerSlot, kSignalSlot, kSlots };
+
+constexpr short kFailed = POLLERR | POLLHUP | POLLNVAL;
+
+}  // namespace
+
+SessionHost::Wake SessionHost::Relay() {
+  if (phase_ != Phase::kEnded) phase_ = Phase::kAsleep;
+  for (;;) {
+    if (const std::optional<Wake> wake = RelayOnce()) return *wake;
+  }
+}
+
+std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
+  pollfd fds[kSlots] = {
+      {link_.in_fd(), static_cast<short>(to_child_.size() < kMaxQueuedForChild ? POLLIN : 0), 0},
+      {child_->master(), static_cast<short>(POLLIN | (to_child_.empty() ? 0 : POLLOUT)), 0},
+      {listener_ ? listener_->fd() : -1, POLLIN, 0},
+      {relay_->wake_fd(), POLLIN, 0},
+  };
+  int timeout = -1;
+  if (splitter_.pending()) timeout = InputSplitter::kEscTimeoutMs;
+  if (source_ == HotKeySource::kLinuxConsole) timeout = kConsolePollMs;
+  const int ready = poll(fds, kSlots, timeout);
+  if (ready < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "poll");
+  HandleSignals();
+  if (ready == 0) {
+    items_.clear();
+    splitter_.Timeout(items_);
+    for (const InputItem& item : items_) TakeItem(item);
+    if (source_ == HotKeySource::kLinuxConsole && PollConsoleShift()) return Wake::kHotKey;
+    return std::nullopt;
+  }
+  if (ready < 0) return std::nullopt;
+  if ((fds[kChildSlot].revents & POLLOUT) != 0) FlushToChild();
+  if ((fds[kChildSlot].revents & (POLLIN | kFailed)) != 0) ReadChild();
+  if ((fds[kTerminalSlot].revents & (POLLIN | kFailed)) != 0) {
+    if (const std::optional<Wake> wake = ReadTerminal()) return wake;
+  }
+  if ((fds[kListenerSlot].revents & POLLIN) != 0 && AcceptQuery()) return Wake::kQuery;
+  if (source_ == HotKeySource::kLinuxConsole && PollConsoleShift()) return Wake::kHotKey;
+  return std::nullopt;
+}
+
+// A terminating signal unwinds to main, which gives the terminal back
+// (through the destructors) and ends with the signal.
+void SessionHost::HandleSignals() {
+  relay_->Drain();
+  if (const int signal = relay_->terminating()) throw TerminalSignal{signal};
+  if (!relay_->TakeRedraw()) return;
+  if (phase_ == Phase::kActive) {
+    resized_ = true;
+    size_ = link_.Size();
+    if (last_video_ != nullptr) PresentMenu(*last_video_, true);
+    return;
+  }
+  ApplyResize();
+}
+
+std::optional<SessionHost::Wake> SessionHost::ReadTerminal() {
+  const ssize_t n = read(link_.in_fd(), read_buffer_.data(), read_buffer_.size());
+  if (n > 0) return TakeInput(std::string_view(read_buffer_.data(), static_cast<size_t>(n)));
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return std::nullopt;
+  // The terminal has gone away: as a hang-up.
+  throw TerminalSignal{SIGHUP};
+}
+
+std::optional<SessionHost::Wake> SessionHost::TakeInput(std::string_view bytes) {
+  if (source_ != HotKeySource::kKitty) {
+    chord_.OnOtherInput();
+    to_child_.append(bytes);
+    FlushToChild();
+    return std::nullopt;
+  }
+  items_.clear();
+  splitter_.Feed(bytes, items_);
+  for (size_t i = 0; i < items_.size(); ++i) {
+    if (!TakeItem(items_[i])) continue;
+    // The rest of this read is already the menu's.
+    for (size_t j = i + 1; j < items_.size(); ++j) menu_input_ += items_[j].bytes;
+    FlushToChild();
+    return Wake::kHotKey;
+  }
+  FlushToChild();
+  return std::nullopt;
+}
+
+// True when the item fires the chord; otherwise it goes to the shell.
+bool SessionHost::TakeItem(const InputItem& item) {
+  const ChildModes& modes = filter_->modes();
+  switch (item.kind) {
+    case InputItem::Kind::kKey:
+      if (source_ == HotKeySource::kKitty && chord_.OnKey(item.key)) return true;
+      to_child_ += EncodeForChild(
+          item.key, ChildKeyModes{modes.application_cursor, modes.application_keypad,
+                                  filter_->child_kitty_flags()});
+      return false;
+    case InputItem::Kind::kBytes:
+      chord_.OnOtherInput();
+      to_child_ += item.bytes;
+      return false;
+    case InputItem::Kind::kFocusIn:
+    case InputItem::Kind::kFocusOut:
+      if (modes.focus_reports) to_child_ += item.kind == InputItem::Kind::kFocusIn ? "\x1b[I" : "\x1b[O";
+      return false;
+    case InputItem::Kind::kKeyboardFlags:
+      return false;
+  }
+  return false;
+}
+
+bool SessionHost::PollConsoleShift() {
+  const std::optional<uint8_t> state = ConsoleShiftState(link_.in_fd());
+  return state && phase_ != Phase::kEnded && chord_.OnConsoleShiftState(*state);
+}
+
+void SessionHost::ReadChild() {
+  const ssize_t n = read(child_->master(), read_buffer_.data(), read_buffer_.size());
+  if (n > 0) {
+    to_terminal_.clear();
+    std::string replies;
+    filter_->Feed(std::string_view(read_buffer_.data(), static_cast<size_t>(n)), to_terminal_,
+                  replies);
+    shadow_->Feed(to_terminal_);
+    link_.Write(to_terminal_);
+    if (!replies.empty()) {
+      to_child_ += replies;
+      FlushToChild();
+    }
+    return;
+  }
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  // EIO: the last process of the session has closed its terminal.
+  throw SessionEnded{};
+}
+
+void SessionHost::FlushToChild() {
+  while (!to_child_.empty()) {
+    const ssize_t n = write(child_->master(), to_child_.data(), to_child_.size());
+    if (n > 0) {
+      to_child_.erase(0, static_cast<size_t>(n));
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // full (EAGAIN), or a session that is ending: poll tells
+    }
+  }
+}
+
+bool SessionHost::AcceptQuery() {
+  std::optional<PendingQuery> query = listener_->Accept();
+  if (!query) return false;
+  if (query->query() != wake_query_) {
+    query->Answer(Registers{}, "");
+    return false;
+  }
+  query_ = std::make_unique<PendingQuery>(std::move(*query));
+  return true;
+}
+
+}  // namespace dialmap
