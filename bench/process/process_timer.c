@@ -1,0 +1,105 @@
+/* Whole-process timing of several commands in one interleaved run: round
+ * after round every command runs once, so that a change in the machine's
+ * load meets all of them alike. Standard input is /dev/null, standard
+ * output /dev/null. Prints, per command, the median wall time, its ratio
+ * to the first command (the floor) and the peak resident memory.
+ *
+ *   process_timer RUNS 'label|program arg...' ...
+ *
+ * Arguments are split on blanks; the program is looked up on PATH. */
+#define _GNU_SOURCE
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+
+extern char **environ;
+
+enum { kMaxCommands = 16, kMaxArgs = 256 };
+
+struct Command {
+  const char *label;
+  char *argv[kMaxArgs + 1];
+  double *times;
+  long peak_kb;
+  int failures;
+};
+
+static void Parse(char *spec, struct Command *c) {
+  char *bar = strchr(spec, '|');
+  c->label = spec;
+  *bar = '\0';
+  int n = 0;
+  for (char *word = strtok(bar + 1, " "); word && n < kMaxArgs; word = strtok(NULL, " ")) {
+    c->argv[n++] = word;
+  }
+  c->argv[n] = NULL;
+}
+
+static double Now(void) {
+  struct timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+static void RunOnce(struct Command *c, int run) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  const double start = Now();
+  pid_t pid;
+  int status = 0;
+  struct rusage usage;
+  if (posix_spawnp(&pid, c->argv[0], &actions, NULL, c->argv, environ) != 0 ||
+      wait4(pid, &status, 0, &usage) != pid) {
+    perror(c->argv[0]);
+    exit(2);
+  }
+  c->times[run] = Now() - start;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) c->failures++;
+  if (usage.ru_maxrss > c->peak_kb) c->peak_kb = usage.ru_maxrss;
+  posix_spawn_file_actions_destroy(&actions);
+}
+
+static int Compare(const void *a, const void *b) {
+  const double x = *(const double *)a, y = *(const double *)b;
+  return (x > y) - (x < y);
+}
+
+static double Median(double *times, int runs) {
+  qsort(times, runs, sizeof *times, Compare);
+  return runs % 2 ? times[runs / 2] : (times[runs / 2 - 1] + times[runs / 2]) / 2;
+}
+
+int main(int argc, char **argv) {
+  if (argc < 3 || argc - 2 > kMaxCommands) {
+    fprintf(stderr, "usage: process_timer RUNS 'label|program arg...' ...\n");
+    return 2;
+  }
+  const int runs = atoi(argv[1]);
+  const int count = argc - 2;
+  struct Command commands[kMaxCommands] = {0};
+  for (int i = 0; i < count; ++i) {
+    Parse(argv[i + 2], &commands[i]);
+    commands[i].times = calloc(runs, sizeof(double));
+    RunOnce(&commands[i], 0); /* warm-up: caches, page cache */
+  }
+  for (int run = 0; run < runs; ++run) {
+    for (int i = 0; i < count; ++i) RunOnce(&commands[i], run);
+  }
+  double floor_ms = 0;
+  printf("| command | median | × floor | peak memory |\n|---|---|---|---|\n");
+  for (int i = 0; i < count; ++i) {
+    const double ms = Median(commands[i].times, runs) * 1000;
+    if (i == 0) floor_ms = ms;
+    printf("| %s | %.2f ms | %.2f× | %.1f MB |%s\n", commands[i].label, ms, ms / floor_ms,
+           commands[i].peak_kb / 1024.0, commands[i].failures ? " (some runs failed)" : "");
+  }
+  return 0;
+}
