@@ -1,5 +1,6 @@
 #include "app/batch.h"
 
+#include "data/data_tables.h"
 #include "lookup/area_code_listing.h"
 #include "lookup/city_prefix_search.h"
 #include "lookup/number_lookup.h"
@@ -29,9 +30,24 @@ void Answer(Program& p, std::string word) {
   }
 }
 
+// The batch run has no editor and lasts a moment: it keeps the files open
+// and lets each read take the lock for itself.
+class HoldDataFiles {
+ public:
+  explicit HoldDataFiles(Program& p) : p_(p), tables_(p.data) { p_.held_tables = &tables_; }
+  ~HoldDataFiles() { p_.held_tables = nullptr; }
+  HoldDataFiles(const HoldDataFiles&) = delete;
+  HoldDataFiles& operator=(const HoldDataFiles&) = delete;
+
+ private:
+  Program& p_;
+  HeldTables tables_;
+};
+
 }  // namespace
 
 void RunBatch(Program& p) {
+  HoldDataFiles held(p);
   PrepareScreen(p);
   ClearPane(p);
   std::string line = p.command_line;

@@ -11,6 +11,8 @@
 
 namespace dialmap {
 
+class DataTables;
+
 struct DataPaths {
   std::string directory;  // ends with "/"
   std::string prefix_file;
@@ -48,6 +50,9 @@ struct Program {
   uint8_t normal_attribute = 0x17;
   uint8_t highlight_attribute = 0x1E;
   SavedScreen saved;
+  // Set while a run keeps the data files open (the batch run); otherwise
+  // every operation opens them itself.
+  const DataTables* held_tables = nullptr;
 
   bool resident() const { return command_line == "/R"; }
   VideoMemory& video() { return platform.video; }

@@ -1,9 +1,7 @@
 #include "lookup/area_code_listing.h"
 
-#include <vector>
-
-#include "data/data_access.h"
-#include "data/data_layout.h"
+#include "data/data_tables.h"
+#include "lookup/answers.h"
 #include "lookup/area_codes.h"
 #include "screen/pane.h"
 #include "text/numeric_value.h"
@@ -12,26 +10,13 @@
 namespace dialmap {
 namespace {
 
-// The city records of all 799 prefixes (empty when unassigned), read before
-// printing so that no file stays open across a page prompt.
-std::vector<std::string> ReadBlock(const Program& p, int16_t area_index) {
-  const PrefixTableFile prefixes(p.data);
-  const CityTableFile cities(p.data);
-  std::vector<std::string> records;
-  records.reserve(kPrefixCount);
-  for (int prefix = kFirstPrefix; prefix <= kLastPrefix; ++prefix) {
-    const uint8_t city_number = prefixes.ReadEntry(area_index, prefix);
-    records.push_back(cities.ReadAssigned(city_number));
-  }
-  return records;
-}
-
-void PrintEntry(Program& p, int prefix, const std::string& record) {
-  const bool assigned = !TrimRight(record).empty();
+// An assigned city shows as its whole record, trailing blanks included.
+void PrintEntry(Program& p, int prefix, const CityRecord& city) {
+  const bool assigned = city.NamesACity();
   const int16_t color = assigned ? p.settings.highlight : p.settings.foreground;
   const int16_t bg = p.settings.background;
   PanePrint(p, DecimalForm(prefix) + " - ", color, bg, line_mode::kStay);
-  PanePrint(p, assigned ? UpperCase(record) : "NOT ASSIGNED", color, bg, line_mode::kNextStop);
+  PanePrint(p, assigned ? UpperCase(city.text()) : "NOT ASSIGNED", color, bg, line_mode::kNextStop);
 }
 
 }  // namespace
@@ -46,9 +31,10 @@ void ListAreaCode(Program& p, std::string_view area_code) {
   PrintBlankLine(p);
   PrintHighlight(p, "AREA CODE " + std::string(area_code), line_mode::kEndLine);
   PrintNormal(p, "-------------", line_mode::kEndLine);
-  const std::vector<std::string> records = ReadBlock(p, area_index);
-  for (size_t i = 0; i < records.size(); ++i) {
-    PrintEntry(p, kFirstPrefix + static_cast<int>(i), records[i]);
+  // Read before printing, so that no file stays open across a page prompt.
+  const auto listing = ListingOf(OperationTables(p).get(), area_index);
+  for (size_t i = 0; i < listing.size(); ++i) {
+    PrintEntry(p, kFirstPrefix + static_cast<int>(i), listing[i].city);
   }
   PrintBlankLine(p);
   PrintBlankLine(p);

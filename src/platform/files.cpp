@@ -40,6 +40,20 @@ int OpenRegular(const std::string& path, int flags) {
   return fd;
 }
 
+// `count` bytes from `offset`, zeros where the file ends or cannot be read.
+std::string ReadFully(int fd, int64_t offset, size_t count) {
+  std::string bytes(count, '\0');
+  if (fd < 0 || offset < 0) return bytes;
+  size_t done = 0;
+  while (done < count) {
+    ssize_t n = pread(fd, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  return bytes;
+}
+
 Status WriteError(const std::string& path, const char* what) {
   return Status::Error("Cannot write " + BaseName(path) + ": " + what);
 }
@@ -63,15 +77,21 @@ ReadOnlyFile::~ReadOnlyFile() {
 }
 
 std::string ReadOnlyFile::ReadAt(int64_t offset, size_t count) const {
-  std::string bytes(count, '\0');
-  if (fd_ < 0 || offset < 0) return bytes;
-  size_t done = 0;
-  while (done < count) {
-    ssize_t n = pread(fd_, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  return ReadFully(fd_, offset, count);
+}
+
+HeldFile::HeldFile(const std::string& path) {
+  fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+}
+
+HeldFile::~HeldFile() {
+  if (fd_ >= 0) close(fd_);
+}
+
+std::string HeldFile::ReadAt(int64_t offset, size_t count) const {
+  if (fd_ < 0 || !LockWholeFile(fd_, F_RDLCK)) return std::string(count, '\0');
+  std::string bytes = ReadFully(fd_, offset, count);
+  LockWholeFile(fd_, F_UNLCK);
   return bytes;
 }
 

@@ -32,6 +32,23 @@ class ReadOnlyFile {
   int fd_ = -1;
 };
 
+// A file kept open across operations, for a short run without an editor.
+// Each read takes the shared lock for itself and lets it go, so that it
+// reads the file as it is at that moment and no lock is held while the run
+// waits (for a key, a printer).
+class HeldFile {
+ public:
+  explicit HeldFile(const std::string& path);
+  ~HeldFile();
+  HeldFile(const HeldFile&) = delete;
+  HeldFile& operator=(const HeldFile&) = delete;
+
+  std::string ReadAt(int64_t offset, size_t count) const;
+
+ private:
+  int fd_ = -1;
+};
+
 // Overwrites `bytes` at `offset` in the existing file `path`, in place. Fails
 // with a message (and changes nothing) when the file is missing, not a
 // regular file, read-only, too short to hold the bytes, or the write fails.

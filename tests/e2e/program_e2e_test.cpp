@@ -1,0 +1,137 @@
+// The dialmap program as built for users (in a release build a static-pie
+// binary with its own copy of the terminfo library): it still finds the
+// description of every terminal in the system's terminfo directories and
+// in $TERMINFO, gives the terminal back when a signal ends it, and waits
+// while another program holds a write lock on a data file.
+#include <dirent.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "e2e/harness/pty_session.h"
+#include "e2e/harness/temp_data_dir.h"
+
+namespace dialmap::e2e {
+
+// The entry's alternate-screen string as this test's (shared) terminfo
+// library reads it; empty when it has none, cannot place its cursor or
+// pads (program_e2e_terminfo.cpp: term.h's macros clash with the harness).
+std::string AlternateScreen(const std::string& term);
+
+namespace {
+
+const std::string kAnswer =
+    "The number 555-1234 is assigned to VAN NUYS in the 818 area code (LOCAL)";
+const std::string kPagePrompt = "Press [P] to print page, any other key to continue";
+
+// Every entry of the terminfo directories ncurses searches by default.
+std::set<std::string> SystemTerminals() {
+  std::set<std::string> names;
+  for (const char* root : {"/etc/terminfo", "/lib/terminfo", "/usr/share/terminfo"}) {
+    DIR* top = opendir(root);
+    if (top == nullptr) continue;
+    while (const dirent* letter = readdir(top)) {
+      if (letter->d_name[0] == '.') continue;
+      DIR* sub = opendir((std::string(root) + "/" + letter->d_name).c_str());
+      if (sub == nullptr) continue;
+      while (const dirent* entry = readdir(sub)) {
+        if (entry->d_name[0] != '.') names.insert(entry->d_name);
+      }
+      closedir(sub);
+    }
+    closedir(top);
+  }
+  return names;
+}
+
+class ProgramE2eTest : public ::testing::Test {
+ protected:
+  ProgramE2eTest() { dir.CopySampleData(); }
+
+  SessionOptions Batch(std::map<std::string, std::optional<std::string>> env = {}) {
+    return {.binary = DIALMAP_BINARY,
+            .args = {"818-555-1234"},
+            .working_dir = dir.path(),
+            .env = std::move(env),
+            .screen_before = "$ dialmap 818-555-1234"};
+  }
+
+  TempDataDir dir;
+};
+
+TEST_F(ProgramE2eTest, EverySystemTerminalIsDescribed) {
+  int checked = 0;
+  for (const std::string& term : SystemTerminals()) {
+    const std::string smcup = AlternateScreen(term);
+    if (smcup.empty()) continue;
+    SCOPED_TRACE("TERM=" + term);
+    PtySession session(Batch({{"TERM", term}}));
+    ASSERT_TRUE(session.WaitForText("555-1234"));
+    session.Send("x");
+    ASSERT_TRUE(session.WaitForExit());
+    EXPECT_NE(session.output().find(smcup), std::string::npos) << Printable(session.output());
+    ++checked;
+  }
+  EXPECT_GE(checked, 5) << checked;  // xterm, screen, tmux, linux, rxvt at least
+}
+
+TEST_F(ProgramE2eTest, TheTerminfoVariableIsHonoured) {
+  // An entry of our own whose alternate-screen string also sets a private
+  // mode that no other entry has.
+  dir.WriteFile("probe.src",
+                "dialmap-probe|a terminal only this test knows,\n"
+                "\tam, xenl, cols#80, lines#25, colors#8,\n"
+                "\tcup=\\E[%i%p1%d;%p2%dH, clear=\\E[H\\E[2J, el=\\E[K, sgr0=\\E[m,\n"
+                "\tsetaf=\\E[3%p1%dm, setab=\\E[4%p1%dm, civis=\\E[?25l, cnorm=\\E[?25h,\n"
+                "\tsmcup=\\E[?1049h\\E[?7727h, rmcup=\\E[?7727l\\E[?1049l,\n");
+  const std::string compiled = dir.PathOf("terminfo");
+  const std::string tic = "tic -x -o " + compiled + " " + dir.PathOf("probe.src");
+  ASSERT_EQ(std::system(tic.c_str()), 0);
+  PtySession session(Batch({{"TERM", "dialmap-probe"}, {"TERMINFO", compiled}}));
+  ASSERT_TRUE(session.WaitForRow(3, kAnswer));
+  session.Send("x");
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_NE(session.output().find("\x1b[?1049h\x1b[?7727h"), std::string::npos);
+  EXPECT_NE(session.output().find("\x1b[?7727l\x1b[?1049l"), std::string::npos);
+}
+
+TEST_F(ProgramE2eTest, TerminatingSignalsGiveTheTerminalBack) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+    SCOPED_TRACE(strsignal(sig));
+    PtySession session(Batch());
+    ASSERT_TRUE(session.WaitForText(kPagePrompt));
+    session.Signal(sig);
+    ASSERT_TRUE(session.WaitForExit());
+    EXPECT_EQ(session.exit_status(), ExitStatus::KilledBy(sig));
+    EXPECT_FALSE(session.alt_screen());
+    EXPECT_EQ(session.RowText(1), "$ dialmap 818-555-1234");
+    EXPECT_TRUE(session.cursor().visible);
+    const termios now = session.CurrentTermios();
+    EXPECT_EQ(now.c_lflag, session.initial_termios().c_lflag);
+  }
+}
+
+TEST_F(ProgramE2eTest, AWriteLockOfAnotherProgramIsWaitedFor) {
+  const int fd = open(dir.PathOf("dialmap.dat").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
+  PtySession session(Batch());
+  ASSERT_TRUE(session.WaitQuiet(Milliseconds(300)));
+  EXPECT_EQ(session.output().find("555-1234"), std::string::npos);
+  close(fd);  // gives the lock up
+  ASSERT_TRUE(session.WaitForRow(3, kAnswer));
+  session.Send("x");
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.exit_status(), ExitStatus::Exited(0));
+}
+
+}  // namespace
+}  // namespace dialmap::e2e
