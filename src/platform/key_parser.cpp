@@ -2,14 +2,19 @@
 
 #include <optional>
 
+#include "platform/kitty_keys.h"
+#include "platform/pc_keys.h"
 #include "text/cp437.h"
 
 // Beyond the keys the header names: Esc + a letter or a digit (the Alt
 // key) gives the PC's Alt scan code, Esc + any other printable character
 // nothing; F11, F12, Shift+Tab and Ctrl+@ give their PC scan codes; from a
-// pipe CR LF is one Enter. The pending bytes are re-read from the start after every
-// byte: a sequence is at most kMaxSequence bytes, so this stays cheap, and
-// every decision is a pure function of the bytes seen so far.
+// pipe CR LF is one Enter. A kitty keyboard protocol terminal's events
+// (CSI ... u and the functional forms with an event type) read as the same
+// keys; their releases and the modifier keys' own events give none. The
+// pending bytes are re-read from the start after every byte: a sequence is
+// at most kMaxSequence bytes, so this stays cheap, and every decision is a
+// pure function of the bytes seen so far.
 namespace dialmap {
 namespace {
 
@@ -18,13 +23,6 @@ constexpr char kEscByte = 0x1b;
 // marker, which swallows the rest up to the final byte and gives no key.
 constexpr size_t kMaxSequence = 64;
 constexpr std::string_view kSwallowRest = "\x1b[?";
-
-// PC scan codes the key codes header does not name.
-constexpr char kCtrlAt = 3;
-constexpr char kShiftTab = 15;
-constexpr char kF11 = static_cast<char>(133);
-constexpr char kF12 = static_cast<char>(134);
-constexpr int kAltDigitBase = 120;  // Alt+1 is 120, ..., Alt+9 is 128, Alt+0 is 129
 
 // What the pending bytes amount to so far.
 enum class Verdict {
@@ -47,7 +45,7 @@ struct FinalKey {
 // CSI <parameters> <final>; the parameters (modifiers) do not matter.
 constexpr FinalKey kCsiFinals[] = {
     {'A', key::kUp},   {'B', key::kDown},  {'C', key::kRight}, {'D', key::kLeft},
-    {'H', key::kHome}, {'F', key::kEnd},   {'Z', kShiftTab},
+    {'H', key::kHome}, {'F', key::kEnd},   {'Z', pc_key::kShiftTab},
     // F1-F4 with a modifier: CSI 1 ; <modifier> P
     {'P', key::kF1},   {'Q', key::kF1 + 1}, {'R', key::kF1 + 2}, {'S', key::kF1 + 3},
     // rxvt's shifted arrows
@@ -74,23 +72,6 @@ constexpr FinalChar kSs3Keypad[] = {
     {'t', '4'},         {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'},
 };
 
-// CSI <number> ~ (xterm, VT220, rxvt and the Linux console).
-struct NumberKey {
-  int number;
-  char scan;
-};
-constexpr NumberKey kTildeKeys[] = {
-    {1, key::kHome},      {2, key::kInsert},    {3, key::kDelete},    {4, key::kEnd},
-    {5, key::kPageUp},    {6, key::kPageDown},  {7, key::kHome},      {8, key::kEnd},
-    {11, key::kF1},       {12, key::kF1 + 1},   {13, key::kF1 + 2},   {14, key::kF1 + 3},
-    {15, key::kF1 + 4},   {17, key::kF1 + 5},   {18, key::kF1 + 6},   {19, key::kF1 + 7},
-    {20, key::kF1 + 8},   {21, key::kF1 + 9},   {23, kF11},           {24, kF12},
-};
-
-// The PC's Alt+letter scan codes, a to z.
-constexpr char kAltLetters[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                  49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};
-
 bool InRange(char c, int low, int high) {
   const auto byte = static_cast<uint8_t>(c);
   return byte >= low && byte <= high;
@@ -116,28 +97,25 @@ int FirstNumber(std::string_view parameters) {
 
 // Esc + a printable character, as the PC's Alt key gave it: letters and
 // digits an extended key, everything else nothing.
-std::optional<Key> AltKey(char c) {
-  if (c >= 'a' && c <= 'z') return key::Extended(kAltLetters[c - 'a']);
-  if (c >= 'A' && c <= 'Z') return key::Extended(kAltLetters[c - 'A']);
-  if (c >= '1' && c <= '9') return key::Extended(static_cast<char>(kAltDigitBase + c - '1'));
-  if (c == '0') return key::Extended(static_cast<char>(kAltDigitBase + 9));
-  return std::nullopt;
-}
+std::optional<Key> AltKey(char c) { return pc_key::AltKey(static_cast<unsigned char>(c)); }
 
-// CSI <number> ~, and rxvt's modified forms: $ shift, ^ control, @ both.
-bool IsNumberFinal(char c) { return c == '~' || c == '$' || c == '^' || c == '@'; }
+// rxvt's modified CSI <number> ~ forms: $ shift, ^ control, @ both.
+bool IsRxvtNumberFinal(char c) { return c == '$' || c == '^' || c == '@'; }
 
-std::optional<Key> CsiKey(std::string_view parameters, char final_byte) {
+// `sequence` runs from the ESC to the final byte.
+std::optional<Key> CsiKey(std::string_view sequence) {
+  if (std::optional<KittyKeyEvent> event = DecodeKittyKey(sequence)) return ProgramKeyOf(*event);
+  const std::string_view parameters = sequence.substr(2, sequence.size() - 3);
+  const char final_byte = sequence.back();
   // Private parameters (mouse and other reports) and intermediates are no keys.
   for (char c : parameters) {
     if (InRange(c, 0x3C, 0x3F) || InRange(c, 0x20, 0x2F)) return std::nullopt;
   }
-  if (!IsNumberFinal(final_byte)) return ExtendedFor(kCsiFinals, final_byte);
-  const int number = FirstNumber(parameters);
-  for (const NumberKey& entry : kTildeKeys) {
-    if (entry.number == number) return key::Extended(entry.scan);
-  }
-  return std::nullopt;
+  if (!IsRxvtNumberFinal(final_byte)) return ExtendedFor(kCsiFinals, final_byte);
+  KittyKeyEvent event;
+  event.number = static_cast<uint32_t>(FirstNumber(parameters));
+  event.final_byte = '~';
+  return ProgramKeyOf(event);
 }
 
 std::optional<Key> Ss3Key(char final_byte) {
@@ -151,13 +129,13 @@ std::optional<Key> Ss3Key(char final_byte) {
 // (0x20-0x3F) up to one final byte (0x40-0x7E). rxvt ends its shifted keys
 // with $, which is no final byte: we take it as one, since the sequences
 // that have $ as an intermediate are replies to queries we never send.
-Outcome DecodeControlSequence(std::string_view body, bool ss3) {
+Outcome DecodeControlSequence(std::string_view seq, bool ss3) {
+  const std::string_view body = seq.substr(2);
   size_t end = 0;
   while (end < body.size() && InRange(body[end], 0x20, 0x3F) && (ss3 || body[end] != '$')) ++end;
   if (end == body.size()) return {Verdict::kMore, std::nullopt};
   if (!InRange(body[end], 0x40, 0x7E) && body[end] != '$') return {Verdict::kBroken, std::nullopt};
-  const std::string_view parameters = body.substr(0, end);
-  return {Verdict::kDone, ss3 ? Ss3Key(body[end]) : CsiKey(parameters, body[end])};
+  return {Verdict::kDone, ss3 ? Ss3Key(body[end]) : CsiKey(seq.substr(0, end + 3))};
 }
 
 // The Linux console's F1-F5: ESC [ [ A to ESC [ [ E.
@@ -174,9 +152,9 @@ Outcome DecodeEscape(std::string_view seq) {
   const char second = seq[1];
   if (second == '[') {
     if (seq.size() > 2 && seq[2] == '[') return DecodeLinuxFunctionKey(seq.substr(2));
-    return DecodeControlSequence(seq.substr(2), false);
+    return DecodeControlSequence(seq, false);
   }
-  if (second == 'O') return DecodeControlSequence(seq.substr(2), true);
+  if (second == 'O') return DecodeControlSequence(seq, true);
   if (InRange(second, 0x20, 0x7E)) return {Verdict::kDone, AltKey(second)};
   // Another Esc, a control or a non-ASCII byte: no sequence follows this Esc.
   return {Verdict::kBroken, key::Char(key::kEsc)};
@@ -200,7 +178,7 @@ Outcome DecodeUtf8Character(std::string_view seq) {
 std::optional<Key> PlainKey(char byte) {
   switch (byte) {
     case '\0':
-      return key::Extended(kCtrlAt);  // Ctrl+@, as the PC gave it
+      return key::Extended(pc_key::kCtrlAt);  // Ctrl+@, as the PC gave it
     case 127:
       return key::Char(key::kBackspace);
     default:

@@ -55,6 +55,28 @@ inline constexpr uint32_t kRightMeta = 57452;
 inline constexpr uint32_t kIsoLevel3Shift = 57453;
 inline constexpr uint32_t kIsoLevel5Shift = 57454;
 
+// Key numbers of the keypad and of the other keys named below.
+inline constexpr uint32_t kEscapeKey = 27;
+inline constexpr uint32_t kEnterKey = 13;
+inline constexpr uint32_t kTabKey = 9;
+inline constexpr uint32_t kBackspaceKey = 127;
+inline constexpr uint32_t kMenuKey = 57363;
+inline constexpr uint32_t kKeypad0 = 57399;  // to kKeypad0 + 9
+inline constexpr uint32_t kKeypadDecimal = 57409;
+inline constexpr uint32_t kKeypadDivide = 57410;
+inline constexpr uint32_t kKeypadMultiply = 57411;
+inline constexpr uint32_t kKeypadSubtract = 57412;
+inline constexpr uint32_t kKeypadAdd = 57413;
+inline constexpr uint32_t kKeypadEnter = 57414;
+inline constexpr uint32_t kKeypadEqual = 57415;
+inline constexpr uint32_t kKeypadSeparator = 57416;
+inline constexpr uint32_t kKeypadLeft = 57417;  // then Right, Up, Down, PgUp, PgDn, Home, End, Insert, Delete
+inline constexpr uint32_t kKeypadDelete = 57426;
+inline constexpr uint32_t kKeypadBegin = 57427;
+// Numbers from here on are functional keys, not characters.
+inline constexpr uint32_t kFirstFunctional = 57344;
+inline constexpr uint32_t kLastFunctional = 63743;
+
 }  // namespace kitty
 
 enum class KeyEventType : uint8_t { kPress = 1, kRepeat = 2, kRelease = 3 };
@@ -74,11 +96,32 @@ struct KittyKeyEvent {
   bool operator==(const KittyKeyEvent&) const = default;
 };
 
+// The keys that have a name of their own, whichever of their wire forms
+// came (Home is CSI H, CSI 1 ~ or CSI 7 ~; F3 CSI 13 ~ or CSI R).
+enum class NamedKey : uint8_t {
+  kOther,  // a text key, a keypad key, a modifier or another functional key
+  kEscape, kEnter, kTab, kBackspace,
+  kInsert, kDelete, kHome, kEnd, kPageUp, kPageDown,
+  kUp, kDown, kRight, kLeft, kKeypadBegin,
+  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
+  kMenu,
+};
+
 // Decodes one whole control sequence, from its ESC to its final byte.
 // nullopt for anything that is not a key event: the answer to a flags
 // query (CSI ? flags u), cursor reports (CSI row;col R), focus reports,
-// mouse reports, malformed numbers.
+// mouse reports, malformed numbers. F3 as kitty 0.26 sends it (CSI R) is
+// taken only where no cursor report can look the same: with no parameters
+// or with an event type.
 std::optional<KittyKeyEvent> DecodeKittyKey(std::string_view sequence);
+
+NamedKey NamedKeyOf(const KittyKeyEvent& event);
+
+// A keypad key (kKeypad0 to kKeypadBegin) as the main key it stands for:
+// digits and operators as their characters, Enter, the arrows and the
+// editing keys as the main ones. Other events come back unchanged.
+bool IsKeypadKey(const KittyKeyEvent& event);
+KittyKeyEvent MainKeyOf(const KittyKeyEvent& event);
 
 // The event is a modifier or lock key's own (Shift, Ctrl, Alt, Super,
 // Hyper, Meta, ISO level shifts, Caps/Num/Scroll Lock).
@@ -86,7 +129,11 @@ bool IsModifierKey(const KittyKeyEvent& event);
 
 // The program's key for an event, as the PC keyboard gave it: presses and
 // repeats only; nullopt for releases, lone modifiers and keys the PC had
-// no code for.
+// no code for. Text comes from the event's text, else its key (Shift
+// applied through `shifted`); Ctrl and Alt act on the physical key (the
+// base layout key when the layout's own is not ASCII); Super, Hyper, Meta
+// and the locks are ignored, and so are modifiers on the functional keys
+// but Shift+Tab.
 std::optional<Key> ProgramKeyOf(const KittyKeyEvent& event);
 
 }  // namespace dialmap

@@ -74,7 +74,6 @@ const Case kCases[] = {
     {"mouse report", {"\x1b[<0;12;5M"}, false, {}},
     {"private reply", {"\x1b[?1;2c"}, false, {}},
     {"intermediate byte", {"\x1b[2 qx"}, false, {Char('x')}},
-    {"kitty style", {"\x1b[97;5u"}, false, {}},
     {"unknown ss3", {"\x1bOz"}, false, {}},
     {"unknown linux key", {"\x1b[[Z"}, false, {}},
     {"esc restarts a sequence", {"\x1b[1\x1b[B"}, false, {Scan(key::kDown)}},
@@ -96,6 +95,19 @@ const Case kCases[] = {
     {"csi split in parameters", {"\x1b[1;", "5A"}, false, {Scan(key::kUp)}},
     {"tilde split", {"\x1b[2", "1~"}, false, {Scan(68)}},
     {"utf8 split", {"\xc3", "\xa9"}, false, {Char(static_cast<char>(130))}},
+
+    // a kitty keyboard protocol terminal: presses read as keys, releases and
+    // the modifier keys' own events as none
+    {"kitty release", {"\x1b[1;1:3A"}, false, {}},
+    {"kitty press repeat release", {"\x1b[97;;97u\x1b[97;1:2;97u\x1b[97;1:3u"}, false,
+     {Char('a'), Char('a')}},
+    {"kitty ctrl letter", {"\x1b[97;5u"}, false, {Char(1)}},
+    {"kitty lone modifiers", {"\x1b[57442u\x1b[57441;5u\x1b[57441;6:3u\x1b[57442;5:3u"}, false, {}},
+    {"kitty functional keys", {"\x1b[13u\x1b[27u\x1b[A\x1b[1;1:2B\x1b[3~\x1b[R\x1b[1;5:3R"}, false,
+     {kEnter, kEsc, Scan(key::kUp), Scan(key::kDown), Scan(key::kDelete), Scan(61)}},
+    {"kitty text", {"\x1b[101:69;2;201u"}, false, {Char(static_cast<char>(144))}},
+    {"kitty split", {"\x1b[57441", ";2:3u", "\x1b[9", "8;1:3u"}, false, {}},
+    {"kitty flags answer", {"\x1b[?31u"}, false, {}},
 
     // typed UTF-8
     {"cp437 letters", {"é", "ñü"}, false,
