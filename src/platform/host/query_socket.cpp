@@ -1,32 +1,239 @@
 #include "platform/host/query_socket.h"
 
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <system_error>
 
-// Not built yet: nobody answers.
-namespace dialmap {
+#include "platform/host/query_wire.h"
+#include "platform/host/unique_fd.h"
 
-std::optional<std::string> PrivateSocketDirectory(std::string& error) {
-  error = "not built yet";
-  return std::nullopt;
+namespace dialmap {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long the host waits for a connected copy's query, and for its answer
+// to go out: the copy sends at once, so this only bounds a stuck peer.
+constexpr std::chrono::milliseconds kHostWait{200};
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
-bool IsPrivateDirectory(const std::string&, std::string& error) {
-  error = "not built yet";
+
+std::string Octal(mode_t mode) {
+  char text[8];
+  std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+  return text;
+}
+
+bool PeerIsUs(int fd) {
+  ucred peer{};
+  socklen_t size = sizeof peer;
+  return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
+}
+
+// Waits for `events` on `fd` until `deadline`; false on a timeout or error.
+bool WaitFor(int fd, short events, Clock::time_point deadline) {
+  while (true) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{fd, events, 0};
+    const int n = poll(&ready, 1, static_cast<int>(left.count()));
+    if (n > 0) return (ready.revents & events) != 0;
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
+
+bool SendAll(int fd, std::string_view bytes, Clock::time_point deadline) {
+  while (!bytes.empty()) {
+    const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (sent > 0) {
+      bytes.remove_prefix(static_cast<size_t>(sent));
+    } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
+      return false;
+    } else if (errno == EAGAIN && !WaitFor(fd, POLLOUT, deadline)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Reads into `decoder` until it has a whole message, the peer ends, or the
+// deadline passes.
+template <typename Decoder>
+bool Receive(int fd, Decoder& decoder, Clock::time_point deadline) {
+  char buffer[4096];
+  while (!decoder.complete()) {
+    if (!WaitFor(fd, POLLIN, deadline)) return false;
+    const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
+    if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return false;
+    if (got > 0 && !decoder.Feed(std::string_view(buffer, static_cast<size_t>(got)))) return false;
+  }
+  return true;
+}
+
+sockaddr_un Address(const std::string& path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof address.sun_path) {
+    throw std::system_error(ENAMETOOLONG, std::generic_category(), path);
+  }
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return address;
+}
+
+UniqueFd StreamSocket() {
+  return UniqueFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+}
+
+// A socket left behind by a host killed without its clean-up: ours, and
+// nobody listens on it.
+bool IsDeadSocket(const std::string& path) {
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) {
+    return false;
+  }
+  const UniqueFd probe = StreamSocket();
+  const sockaddr_un address = Address(path);
+  return probe.valid() &&
+         connect(probe.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 &&
+         errno == ECONNREFUSED;
+}
+
+bool Connect(int fd, const std::string& path, Clock::time_point deadline) {
+  const sockaddr_un address = Address(path);
+  if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
+  if (errno != EINPROGRESS || !WaitFor(fd, POLLOUT, deadline)) return false;
+  int error = 0;
+  socklen_t size = sizeof error;
+  return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+}
+
+bool IsOurSocket(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == geteuid();
+}
+
+}  // namespace
+
+bool IsPrivateDirectory(const std::string& directory, std::string& error) {
+  // A trailing slash would make lstat follow a link.
+  const std::string path = WithoutTrailingSlashes(directory);
+  struct stat st {};
+  if (lstat(path.c_str(), &st) != 0) {
+    error = path + ": " + std::strerror(errno);
+  } else if (S_ISLNK(st.st_mode)) {
+    error = path + " is a symbolic link";
+  } else if (!S_ISDIR(st.st_mode)) {
+    error = path + " is not a directory";
+  } else if (st.st_uid != geteuid()) {
+    error = path + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+  } else if ((st.st_mode & 077) != 0) {
+    error = path + " is open to other users (mode " + Octal(st.st_mode) + ")";
+  } else {
+    return true;
+  }
   return false;
 }
-PendingQuery::~PendingQuery() = default;
+
+std::optional<std::string> PrivateSocketDirectory(std::string& error) {
+  std::string directory = "/tmp/dialmap-" + std::to_string(geteuid());
+  struct stat st {};
+  if (const char* runtime = getenv("XDG_RUNTIME_DIR");
+      runtime != nullptr && runtime[0] == '/' && stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
+    directory = WithoutTrailingSlashes(runtime) + "/dialmap";
+  }
+  if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST) {
+    error = "cannot create " + directory + ": " + std::strerror(errno);
+    return std::nullopt;
+  }
+  if (!IsPrivateDirectory(directory, error)) return std::nullopt;
+  return directory + "/";
+}
+
+PendingQuery::~PendingQuery() {
+  if (fd_ >= 0) close(fd_);
+}
+
 PendingQuery::PendingQuery(PendingQuery&& other) noexcept : fd_(other.fd_), query_(other.query_) {
   other.fd_ = -1;
 }
-void PendingQuery::Answer(Registers, std::string_view) {}
-QueryListener::QueryListener(std::string path) : path_(std::move(path)) {
-  throw std::system_error(ENOSYS, std::generic_category(), "query socket");
+
+void PendingQuery::Answer(Registers answer, std::string_view console_text) {
+  if (fd_ < 0) return;
+  SendAll(fd_, EncodeAnswer(answer, console_text), Clock::now() + kHostWait);
+  close(std::exchange(fd_, -1));
 }
-QueryListener::~QueryListener() = default;
-std::optional<PendingQuery> QueryListener::Accept() { return std::nullopt; }
-void QueryListener::Close() {}
-std::optional<QueryReply> AskResident(const std::string&, Registers, std::chrono::milliseconds) {
-  return std::nullopt;
+
+QueryListener::QueryListener(std::string path) : path_(std::move(path)) {
+  UniqueFd fd = StreamSocket();
+  if (!fd.valid()) throw std::system_error(errno, std::generic_category(), "query socket");
+  const sockaddr_un address = Address(path_);
+  const auto bind_here = [&] {
+    return bind(fd.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  };
+  bool bound = bind_here();
+  if (!bound && errno == EADDRINUSE && IsDeadSocket(path_)) {
+    unlink(path_.c_str());
+    bound = bind_here();
+  }
+  if (!bound) throw std::system_error(errno, std::generic_category(), "cannot bind " + path_);
+  // The directory is private already; the socket's own mode says so too.
+  if (chmod(path_.c_str(), 0600) != 0 || listen(fd.get(), 8) != 0) {
+    const int error = errno;
+    unlink(path_.c_str());
+    throw std::system_error(error, std::generic_category(), "cannot listen on " + path_);
+  }
+  fd_ = fd.Release();
+}
+
+QueryListener::~QueryListener() { Close(); }
+
+void QueryListener::Close() {
+  if (fd_ < 0) return;
+  close(std::exchange(fd_, -1));
+  if (IsOurSocket(path_)) unlink(path_.c_str());
+}
+
+std::optional<PendingQuery> QueryListener::Accept() {
+  if (fd_ < 0) return std::nullopt;
+  UniqueFd peer(accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+  if (!peer.valid() || !PeerIsUs(peer.get())) return std::nullopt;
+  QueryDecoder query;
+  if (!Receive(peer.get(), query, Clock::now() + kHostWait)) return std::nullopt;
+  return PendingQuery(peer.Release(), query.registers());
+}
+
+std::optional<QueryReply> AskResident(const std::string& path, Registers query,
+                                      std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  const size_t slash = path.rfind('/');
+  std::string error;
+  if (slash == std::string::npos || !IsPrivateDirectory(path.substr(0, slash + 1), error) ||
+      !IsOurSocket(path)) {
+    return std::nullopt;
+  }
+  const UniqueFd fd = StreamSocket();
+  try {
+    if (!fd.valid() || !Connect(fd.get(), path, deadline) || !PeerIsUs(fd.get()) ||
+        !SendAll(fd.get(), EncodeQuery(query), deadline)) {
+      return std::nullopt;
+    }
+  } catch (const std::system_error&) {  // a path too long for a socket
+    return std::nullopt;
+  }
+  AnswerDecoder answer;
+  if (!Receive(fd.get(), answer, deadline)) return std::nullopt;
+  return QueryReply{answer.registers(), answer.console_text()};
 }
 
 }  // namespace dialmap
