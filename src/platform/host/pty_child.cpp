@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <chrono>
 #include <climits>
 #include <cstring>
@@ -231,6 +232,26 @@ std::optional<int> PtyChild::Reap() {
   return status_;
 }
 
+namespace {
+
+// Our own user's shell as /etc/passwd gives it. The file is read directly:
+// the static program cannot load the name service's modules.
+std::optional<std::string> PasswdShell() {
+  FILE* file = std::fopen("/etc/passwd", "re");
+  if (file == nullptr) return std::nullopt;
+  std::optional<std::string> shell;
+  char buffer[4096];
+  passwd entry{};
+  passwd* found = nullptr;
+  while (!shell && fgetpwent_r(file, &entry, buffer, sizeof buffer, &found) == 0) {
+    if (found->pw_uid == getuid()) shell = found->pw_shell;
+  }
+  std::fclose(file);
+  return shell;
+}
+
+}  // namespace
+
 std::string UserShell() {
   const auto executable = [](const char* path) {
     struct stat st {};
@@ -238,12 +259,8 @@ std::string UserShell() {
            access(path, X_OK) == 0;
   };
   if (const char* shell = getenv("SHELL"); executable(shell)) return shell;
-  char buffer[4096];
-  passwd entry{};
-  passwd* found = nullptr;
-  if (getpwuid_r(getuid(), &entry, buffer, sizeof buffer, &found) == 0 && found != nullptr &&
-      executable(found->pw_shell)) {
-    return found->pw_shell;
+  if (const std::optional<std::string> shell = PasswdShell(); shell && executable(shell->c_str())) {
+    return *shell;
   }
   return "/bin/sh";
 }
