@@ -55,21 +55,23 @@ Status WritePrefixEntry(const DataPaths& paths, int16_t area_index, int16_t pref
     return Status::Error("Not a prefix entry that can be written");
   }
   return OverwriteBytes(paths.prefix_file, PrefixEntryOffset(area_index, prefix),
-                        std::string(1, Byte(city_number)));
+                        std::string(1, Byte(city_number)), *paths.calls);
 }
 
 Status SaveColors(const DataPaths& paths, int16_t highlight, int16_t foreground,
                   int16_t background) {
   const std::string bytes{Byte(highlight), Byte(foreground), Byte(background)};
-  return OverwriteBytes(paths.prefix_file, kHighlightOffset, bytes);
+  return OverwriteBytes(paths.prefix_file, kHighlightOffset, bytes, *paths.calls);
 }
 
 Status SaveScreenRows(const DataPaths& paths, int16_t rows) {
-  return OverwriteBytes(paths.prefix_file, kScreenRowsOffset, std::string(1, Byte(rows)));
+  return OverwriteBytes(paths.prefix_file, kScreenRowsOffset, std::string(1, Byte(rows)),
+                        *paths.calls);
 }
 
 DisplaySettings LoadSettings(const DataPaths& paths) {
-  const std::string block = ReadOnlyFile(paths.prefix_file).ReadAt(kSettingsOffset, 4);
+  const std::string block =
+      ReadOnlyFile(paths.prefix_file, *paths.calls).ReadAt(kSettingsOffset, 4);
   auto byte = [&](size_t i) { return static_cast<uint8_t>(block[i]); };
   return DisplaySettings{SafeColor(byte(0)), SafeColor(byte(1)), SafeColor(byte(2)),
                          SafeRows(byte(3))};

@@ -18,7 +18,7 @@ namespace dialmap {
 // The prefix table file, open for one operation.
 class PrefixTableFile {
  public:
-  explicit PrefixTableFile(const DataPaths& paths) : file_(paths.prefix_file) {}
+  explicit PrefixTableFile(const DataPaths& paths) : file_(paths.prefix_file, *paths.calls) {}
   // City number of area code index 1..8 and prefix 201..999; 0 for any
   // other index or prefix (the spare byte of a block is never read).
   uint8_t ReadEntry(int area_index, int prefix) const;
@@ -30,7 +30,7 @@ class PrefixTableFile {
 // The city table file, open for one operation.
 class CityTableFile {
  public:
-  explicit CityTableFile(const DataPaths& paths) : file_(paths.city_file) {}
+  explicit CityTableFile(const DataPaths& paths) : file_(paths.city_file, *paths.calls) {}
   // The 16 bytes of record `city_number`, exactly as stored.
   std::string ReadRecord(int city_number) const;
   // The record a prefix entry points to; the empty text, and no read, for

@@ -75,12 +75,12 @@ std::optional<int16_t> CityTable::Find(std::string_view name) const {
 }
 
 const ReadOnlyFile& FileTables::Prefixes() const {
-  if (!prefixes_) prefixes_.emplace(paths_.prefix_file);
+  if (!prefixes_) prefixes_.emplace(paths_.prefix_file, *paths_.calls);
   return *prefixes_;
 }
 
 const ReadOnlyFile& FileTables::Cities_() const {
-  if (!cities_) cities_.emplace(paths_.city_file);
+  if (!cities_) cities_.emplace(paths_.city_file, *paths_.calls);
   return *cities_;
 }
 

@@ -94,7 +94,7 @@ class FileTables : public DataTables {
 class HeldTables : public DataTables {
  public:
   explicit HeldTables(const DataPaths& paths)
-      : prefixes_(paths.prefix_file), cities_(paths.city_file) {}
+      : prefixes_(paths.prefix_file, *paths.calls), cities_(paths.city_file, *paths.calls) {}
   uint8_t Entry(int area_index, int prefix) const override;
   PrefixBlock Block(int area_index) const override;
   CityRecord Record(int city_number) const override;

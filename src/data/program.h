@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/files.h"
 #include "platform/platform.h"
 
 namespace dialmap {
@@ -17,6 +18,7 @@ struct DataPaths {
   std::string directory;  // ends with "/"
   std::string prefix_file;
   std::string city_file;
+  FileCalls* calls = &SystemFileCalls();  // a test's own, to make them fail
 };
 
 struct DisplaySettings {

@@ -3,15 +3,46 @@
 // created, grown or shrunk. Sharing follows advisory (open file description)
 // locks: a shared lock while a file is open for reading, an exclusive lock
 // around a write, so other programs may read but not write meanwhile.
+// Every system call goes through FileCalls, so that a test can make one
+// fail.
 #pragma once
 
+#include <sys/types.h>
+
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "platform/status.h"
 
+struct flock;
+struct stat;
+
 namespace dialmap {
+
+// A lock another program holds is tried again after this pause.
+constexpr std::chrono::milliseconds kLockRetry{25};
+
+// The system calls the data files are reached through. This class makes
+// the real ones; a test overrides those it wants to fail.
+class FileCalls {
+ public:
+  virtual ~FileCalls() = default;
+  virtual int Open(const char* path, int flags);
+  virtual int Close(int fd);
+  virtual int Stat(int fd, struct stat* info);
+  // One try at an open file description lock (F_OFD_SETLK): no waiting.
+  virtual int TryLock(int fd, struct flock* lock);
+  virtual ssize_t ReadAt(int fd, void* buffer, size_t count, off_t offset);
+  virtual ssize_t WriteAt(int fd, const void* buffer, size_t count, off_t offset);
+  virtual int SyncData(int fd);
+  // The pause between two tries at a lock another program holds.
+  virtual void Sleep(std::chrono::milliseconds time);
+};
+
+// The real calls, shared by every file.
+FileCalls& SystemFileCalls();
 
 // True when `path` names a regular file (not a directory, device or fifo).
 bool IsRegularFile(const std::string& path);
@@ -20,7 +51,7 @@ class ReadOnlyFile {
  public:
   // A file that cannot be opened (it vanished, it is unreadable) behaves
   // as an empty one: every read yields zeros.
-  explicit ReadOnlyFile(const std::string& path);
+  explicit ReadOnlyFile(const std::string& path, FileCalls& calls = SystemFileCalls());
   ~ReadOnlyFile();
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
@@ -29,6 +60,7 @@ class ReadOnlyFile {
   std::string ReadAt(int64_t offset, size_t count) const;
 
  private:
+  FileCalls& calls_;
   int fd_ = -1;
 };
 
@@ -38,7 +70,7 @@ class ReadOnlyFile {
 // waits (for a key, a printer).
 class HeldFile {
  public:
-  explicit HeldFile(const std::string& path);
+  explicit HeldFile(const std::string& path, FileCalls& calls = SystemFileCalls());
   ~HeldFile();
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;
@@ -46,12 +78,14 @@ class HeldFile {
   std::string ReadAt(int64_t offset, size_t count) const;
 
  private:
+  FileCalls& calls_;
   int fd_ = -1;
 };
 
 // Overwrites `bytes` at `offset` in the existing file `path`, in place. Fails
 // with a message (and changes nothing) when the file is missing, not a
 // regular file, read-only, too short to hold the bytes, or the write fails.
-Status OverwriteBytes(const std::string& path, int64_t offset, std::string_view bytes);
+Status OverwriteBytes(const std::string& path, int64_t offset, std::string_view bytes,
+                      FileCalls& calls = SystemFileCalls());
 
 }  // namespace dialmap
