@@ -62,6 +62,66 @@ Status WriteError(const std::string& path, const char* what) {
   return Status::Error("Cannot write " + BaseName(path) + ": " + what);
 }
 
+// Closes the descriptor it holds, whichever way the scope is left.
+struct Descriptor {
+  Descriptor(FileCalls& file_calls, int descriptor) : calls(file_calls), fd(descriptor) {}
+  ~Descriptor() {
+    if (fd >= 0) calls.Close(fd);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+
+  FileCalls& calls;
+  const int fd;
+};
+
+// All of `bytes.size()` bytes at `offset` into `bytes`: 0, or the errno of
+// the failure (EIO for a file that ends before them).
+int ReadExactly(FileCalls& calls, int fd, int64_t offset, std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = calls.ReadAt(fd, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0 ? EIO : errno;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+// All of `bytes` at `offset` and on the disk: 0, or the errno of the
+// failure. The rest of a short write is written again; a file system that
+// cannot sync (EINVAL) counts as done.
+int WriteDurably(FileCalls& calls, int fd, int64_t offset, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = calls.WriteAt(fd, bytes.data() + done, bytes.size() - done,
+                                    static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0 ? EIO : errno;
+    done += static_cast<size_t>(n);
+  }
+  if (calls.SyncData(fd) != 0 && errno != EINVAL) return errno;
+  return 0;
+}
+
+// Under the exclusive lock. The old bytes are read first, so that a write
+// that fails part way (or whose sync fails) can be undone: the file is left
+// as it was, or the message says that it may not be.
+Status ReplaceBytes(FileCalls& calls, int fd, const std::string& path, int64_t offset,
+                    std::string_view bytes) {
+  std::string old(bytes.size(), '\0');
+  if (const int error = ReadExactly(calls, fd, offset, old); error != 0) {
+    return WriteError(path, std::strerror(error));
+  }
+  const int error = WriteDurably(calls, fd, offset, bytes);
+  if (error == 0) return Status::Ok();
+  if (WriteDurably(calls, fd, offset, old) != 0) {
+    return Status::Error(BaseName(path) + " may be damaged: " + std::strerror(error));
+  }
+  return WriteError(path, std::strerror(error));
+}
+
 }  // namespace
 
 int FileCalls::Open(const char* path, int flags) { return open(path, flags); }
@@ -121,27 +181,17 @@ std::string HeldFile::ReadAt(int64_t offset, size_t count) const {
 
 Status OverwriteBytes(const std::string& path, int64_t offset, std::string_view bytes,
                       FileCalls& calls) {
-  int fd = OpenRegular(calls, path, O_RDWR);
-  if (fd < 0) {
+  const Descriptor file(calls, OpenRegular(calls, path, O_RDWR));
+  if (file.fd < 0) {
     return WriteError(path, errno == ENOENT ? "the file is no longer there" : std::strerror(errno));
   }
-  Status result = Status::Ok();
+  if (!LockWholeFile(calls, file.fd, F_WRLCK)) return WriteError(path, std::strerror(errno));
   struct stat st {};
-  if (!LockWholeFile(calls, fd, F_WRLCK)) {
-    result = WriteError(path, std::strerror(errno));
-  } else if (calls.Stat(fd, &st) != 0 || offset < 0 ||
-             offset + static_cast<int64_t>(bytes.size()) > st.st_size) {
-    result = WriteError(path, "the file is too short (damaged)");
-  } else {
-    ssize_t n = calls.WriteAt(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset));
-    if (n != static_cast<ssize_t>(bytes.size())) {
-      result = WriteError(path, n < 0 ? std::strerror(errno) : "short write");
-    } else if (calls.SyncData(fd) != 0 && errno != EINVAL) {
-      result = WriteError(path, std::strerror(errno));
-    }
+  if (calls.Stat(file.fd, &st) != 0 || offset < 0 ||
+      offset + static_cast<int64_t>(bytes.size()) > st.st_size) {
+    return WriteError(path, "the file is too short (damaged)");
   }
-  calls.Close(fd);
-  return result;
+  return ReplaceBytes(calls, file.fd, path, offset, bytes);
 }
 
 }  // namespace dialmap

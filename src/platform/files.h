@@ -82,9 +82,12 @@ class HeldFile {
   int fd_ = -1;
 };
 
-// Overwrites `bytes` at `offset` in the existing file `path`, in place. Fails
-// with a message (and changes nothing) when the file is missing, not a
-// regular file, read-only, too short to hold the bytes, or the write fails.
+// Overwrites `bytes` at `offset` in the existing file `path`, in place, and
+// syncs them to the disk: all of them or none. Fails with a message (and
+// changes nothing) when the file is missing, not a regular file, read-only,
+// too short to hold the bytes, or the write or the sync fails; the old
+// bytes are then written back, and if even that fails the message says
+// that the file may be damaged.
 Status OverwriteBytes(const std::string& path, int64_t offset, std::string_view bytes,
                       FileCalls& calls = SystemFileCalls());
 

@@ -7,12 +7,29 @@
 #include <cstdio>
 
 #include "data/data_layout.h"
+#include "support/scripted_file_calls.h"
 #include "support/test_data_dir.h"
 
 namespace dialmap {
 namespace {
 
+using testing::ScriptedFileCalls;
 using testing::TestDataDir;
+
+// The three writes of the program, each with the bytes it stores.
+struct WritePath {
+  const char* name;
+  Status (*write)(const DataPaths&);
+  size_t offset;
+  std::string bytes;
+};
+const WritePath kWritePaths[] = {
+    {"editor byte", [](const DataPaths& d) { return WritePrefixEntry(d, 2, 555, 203); }, 1154,
+     "\xCB"},
+    {"colours", [](const DataPaths& d) { return SaveColors(d, 15, 0, 3); }, 6400,
+     std::string("\x0F\x00\x03", 3)},
+    {"rows", [](const DataPaths& d) { return SaveScreenRows(d, 43); }, 6403, "\x2B"},
+};
 
 // Every byte but the one at `offset` is as before.
 void ExpectOnlyByteChanged(const std::string& before, const std::string& after, size_t offset,
@@ -166,6 +183,96 @@ TEST(DataAccessTest, FailedWritesAreReportedAndChangeNothing) {
   EXPECT_FALSE(WritePrefixEntry(dir.paths(), 1, 201, 204).ok());
   EXPECT_FALSE(WritePrefixEntry(dir.paths(), 1, 1000, 3).ok());
   EXPECT_EQ(dir.PrefixBytes(), before);
+}
+
+// A write stores all its bytes, or fails with the file as it was: a short
+// write is finished, a failed one (or one whose fdatasync fails) is undone
+// by writing the old bytes back, and nothing is written that could not be
+// undone.
+TEST(DataAccessTest, EveryWriteIsWholeOrUndone) {
+  using Write = ScriptedFileCalls::Write;
+  struct Fault {
+    const char* name;
+    size_t most_per_write = SIZE_MAX;
+    std::deque<Write> writes = {};
+    std::deque<int> syncs = {};
+    int read_error = 0;
+    std::string message = {};  // empty: the write succeeds
+  };
+  const Fault faults[] = {
+      {.name = "short writes", .most_per_write = 1},
+      {.name = "interrupted", .writes = {{.error = EINTR}}},
+      {.name = "EIO", .writes = {{.error = EIO}}, .message = "Cannot write dialmap.dat: Input/output error"},
+      {.name = "ENOSPC",
+       .writes = {{.error = ENOSPC}},
+       .message = "Cannot write dialmap.dat: No space left on device"},
+      {.name = "fdatasync fails",
+       .syncs = {EIO},
+       .message = "Cannot write dialmap.dat: Input/output error"},
+      {.name = "the old bytes cannot be read",
+       .read_error = EIO,
+       .message = "Cannot write dialmap.dat: Input/output error"},
+  };
+  for (const WritePath& path : kWritePaths) {
+    for (const Fault& fault : faults) {
+      SCOPED_TRACE(std::string(path.name) + ", " + fault.name);
+      TestDataDir dir;
+      ScriptedFileCalls calls;
+      calls.most_per_write = fault.most_per_write;
+      calls.writes = fault.writes;
+      calls.syncs = fault.syncs;
+      calls.read_error = fault.read_error;
+      DataPaths paths = dir.paths();
+      paths.calls = &calls;
+      const std::string before = dir.PrefixBytes();
+      const Status status = path.write(paths);
+      if (fault.message.empty()) {
+        EXPECT_TRUE(status.ok()) << status.message();
+        std::string expected = before;
+        expected.replace(path.offset, path.bytes.size(), path.bytes);
+        EXPECT_EQ(dir.PrefixBytes(), expected);
+      } else {
+        EXPECT_EQ(status.message(), fault.message);
+        EXPECT_EQ(dir.PrefixBytes(), before);
+      }
+      if (fault.read_error != 0) {
+        EXPECT_EQ(calls.write_calls, 0);
+      }
+    }
+  }
+}
+
+// The torn write of the colours: one byte went in, then the disk was full.
+// The byte is taken back, so the settings stay the old three.
+TEST(DataAccessTest, APartlyWrittenSettingIsTakenBack) {
+  TestDataDir dir;
+  ScriptedFileCalls calls;
+  calls.writes = {{.most = 1}, {.error = ENOSPC}};
+  DataPaths paths = dir.paths();
+  paths.calls = &calls;
+  const std::string before = dir.PrefixBytes();
+  EXPECT_EQ(SaveColors(paths, 15, 0, 3).message(),
+            "Cannot write dialmap.dat: No space left on device");
+  EXPECT_EQ(dir.PrefixBytes(), before);
+  const DisplaySettings s = LoadSettings(dir.paths());
+  EXPECT_EQ(s.highlight, 14);
+  EXPECT_EQ(s.foreground, 7);
+  EXPECT_EQ(s.background, 1);
+}
+
+// When even the old bytes cannot be put back, the message says the file
+// may be damaged.
+TEST(DataAccessTest, AFailedUndoIsReported) {
+  for (const WritePath& path : kWritePaths) {
+    TestDataDir dir;
+    ScriptedFileCalls calls;
+    calls.syncs = {EIO};
+    calls.writes = {{}, {.error = EIO}, {.error = EIO}, {.error = EIO}};
+    DataPaths paths = dir.paths();
+    paths.calls = &calls;
+    EXPECT_EQ(path.write(paths).message(), "dialmap.dat may be damaged: Input/output error")
+        << path.name;
+  }
 }
 
 }  // namespace
