@@ -6,7 +6,9 @@
 #include "menu/menu_items.h"
 #include "menu/menu_screen.h"
 #include "menu/resident_mode.h"
+#include "platform/files.h"
 #include "screen/keys.h"
+#include "screen/pane.h"
 #include "screen/primitives.h"
 #include "screen/screen_setup.h"
 
@@ -53,6 +55,16 @@ const MenuItem* ChosenItem(Program& p, int16_t top, char& selected, const Key& k
   return item;
 }
 
+// A data file that another program keeps locked ends the item; the menu
+// comes back once the user has seen why.
+void RunItem(Program& p, const MenuItem& item) {
+  try {
+    item.run(p);
+  } catch (const FileLocked& locked) {
+    ShowFault(p, locked.what());
+  }
+}
+
 }  // namespace
 
 void MainMenu(Program& p) {
@@ -80,7 +92,7 @@ void MenuChoice(Program& p) {
     if (IsUninstallKey(p, k)) UninstallKey(p);
     if (k == key::Char(key::kEsc)) ExitProgram(p);
     if (const MenuItem* item = ChosenItem(p, top, selected, k)) {
-      item->run(p);
+      RunItem(p, *item);
       return;
     }
   }

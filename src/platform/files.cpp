@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace dialmap {
 namespace {
@@ -16,16 +17,21 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Waits for an advisory lock on the whole file; other copies of the
-// program hold theirs only for a moment.
-bool LockWholeFile(FileCalls& calls, int fd, short type) {
+// An advisory lock on the whole file `path`, tried again after every
+// kLockRetry: other copies of the program hold theirs only for a moment.
+// False (errno set) where locks cannot be had; FileLocked when another
+// program keeps its lock for kLockWait.
+bool LockWholeFile(FileCalls& calls, int fd, short type, const std::string& path) {
   struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
+  std::chrono::milliseconds waited{0};
   while (calls.TryLock(fd, &lock) == -1) {
     if (errno == EINTR) continue;
     if (errno != EAGAIN && errno != EACCES) return false;
+    if (waited >= kLockWait) throw FileLocked(BaseName(path));
     calls.Sleep(kLockRetry);
+    waited += kLockRetry;
   }
   return true;
 }
@@ -62,7 +68,8 @@ Status WriteError(const std::string& path, const char* what) {
   return Status::Error("Cannot write " + BaseName(path) + ": " + what);
 }
 
-// Closes the descriptor it holds, whichever way the scope is left.
+// Closes the descriptor it holds, whichever way the scope is left, unless
+// it was released.
 struct Descriptor {
   Descriptor(FileCalls& file_calls, int descriptor) : calls(file_calls), fd(descriptor) {}
   ~Descriptor() {
@@ -70,9 +77,10 @@ struct Descriptor {
   }
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
+  int Release() { return std::exchange(fd, -1); }
 
   FileCalls& calls;
-  const int fd;
+  int fd;
 };
 
 // All of `bytes.size()` bytes at `offset` into `bytes`: 0, or the errno of
@@ -152,8 +160,9 @@ bool IsRegularFile(const std::string& path) {
 // No type check here: start-up made sure of a regular file, and whatever
 // replaced it since (a directory, a fifo) fails its reads, which give zeros.
 ReadOnlyFile::ReadOnlyFile(const std::string& path, FileCalls& calls) : calls_(calls) {
-  fd_ = calls_.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  if (fd_ >= 0) LockWholeFile(calls_, fd_, F_RDLCK);
+  Descriptor file(calls_, calls_.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (file.fd >= 0) LockWholeFile(calls_, file.fd, F_RDLCK, path);
+  fd_ = file.Release();
 }
 
 ReadOnlyFile::~ReadOnlyFile() {
@@ -164,7 +173,7 @@ std::string ReadOnlyFile::ReadAt(int64_t offset, size_t count) const {
   return ReadFully(calls_, fd_, offset, count);
 }
 
-HeldFile::HeldFile(const std::string& path, FileCalls& calls) : calls_(calls) {
+HeldFile::HeldFile(const std::string& path, FileCalls& calls) : calls_(calls), path_(path) {
   fd_ = calls_.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 }
 
@@ -173,9 +182,9 @@ HeldFile::~HeldFile() {
 }
 
 std::string HeldFile::ReadAt(int64_t offset, size_t count) const {
-  if (fd_ < 0 || !LockWholeFile(calls_, fd_, F_RDLCK)) return std::string(count, '\0');
+  if (fd_ < 0 || !LockWholeFile(calls_, fd_, F_RDLCK, path_)) return std::string(count, '\0');
   std::string bytes = ReadFully(calls_, fd_, offset, count);
-  LockWholeFile(calls_, fd_, F_UNLCK);
+  LockWholeFile(calls_, fd_, F_UNLCK, path_);
   return bytes;
 }
 
@@ -185,7 +194,7 @@ Status OverwriteBytes(const std::string& path, int64_t offset, std::string_view 
   if (file.fd < 0) {
     return WriteError(path, errno == ENOENT ? "the file is no longer there" : std::strerror(errno));
   }
-  if (!LockWholeFile(calls, file.fd, F_WRLCK)) return WriteError(path, std::strerror(errno));
+  if (!LockWholeFile(calls, file.fd, F_WRLCK, path)) return WriteError(path, std::strerror(errno));
   struct stat st {};
   if (calls.Stat(file.fd, &st) != 0 || offset < 0 ||
       offset + static_cast<int64_t>(bytes.size()) > st.st_size) {

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,19 @@ struct stat;
 
 namespace dialmap {
 
-// A lock another program holds is tried again after this pause.
+// A lock another program holds is tried again after each pause, until
+// the pauses make up the wait; then the operation is given up.
 constexpr std::chrono::milliseconds kLockRetry{25};
+constexpr std::chrono::milliseconds kLockWait{2000};
+
+// Thrown when another program kept its lock on a file for all of kLockWait:
+// nothing was read or written. what() names the file as found ("dialmap.dat
+// is locked by another program").
+class FileLocked : public std::runtime_error {
+ public:
+  explicit FileLocked(const std::string& file_name)
+      : std::runtime_error(file_name + " is locked by another program") {}
+};
 
 // The system calls the data files are reached through. This class makes
 // the real ones; a test overrides those it wants to fail.
@@ -50,7 +62,7 @@ bool IsRegularFile(const std::string& path);
 class ReadOnlyFile {
  public:
   // A file that cannot be opened (it vanished, it is unreadable) behaves
-  // as an empty one: every read yields zeros.
+  // as an empty one: every read yields zeros. Throws FileLocked.
   explicit ReadOnlyFile(const std::string& path, FileCalls& calls = SystemFileCalls());
   ~ReadOnlyFile();
   ReadOnlyFile(const ReadOnlyFile&) = delete;
@@ -75,10 +87,12 @@ class HeldFile {
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;
 
+  // Throws FileLocked.
   std::string ReadAt(int64_t offset, size_t count) const;
 
  private:
   FileCalls& calls_;
+  std::string path_;
   int fd_ = -1;
 };
 
@@ -87,7 +101,7 @@ class HeldFile {
 // changes nothing) when the file is missing, not a regular file, read-only,
 // too short to hold the bytes, or the write or the sync fails; the old
 // bytes are then written back, and if even that fails the message says
-// that the file may be damaged.
+// that the file may be damaged. Throws FileLocked.
 Status OverwriteBytes(const std::string& path, int64_t offset, std::string_view bytes,
                       FileCalls& calls = SystemFileCalls());
 

@@ -38,13 +38,6 @@ Key PrinterChoice(Program& p) {
   }
 }
 
-void ShowPrinterFault(Program& p, const std::string& reason) {
-  std::string text = "Printer error: " + reason + " - press any key";
-  text.resize(VideoMemory::kColumns - 1, ' ');
-  WriteLastRow(p, text, 1);
-  GetKey(p);
-}
-
 }  // namespace
 
 void PanePrint(Program& p, std::string_view text, int16_t foreground, int16_t background,
@@ -120,7 +113,7 @@ void PagePrompt(Program& p) {
   const Status printed = p.platform.printers.PrintLines(PrintedPage(p));
   if (choice == "2") SwapPrinterPorts(p);
   if (!printed.ok()) {
-    ShowPrinterFault(p, printed.message());
+    ShowFault(p, "Printer error: " + printed.message());
     return;
   }
   WriteLastRow(p, std::string(VideoMemory::kColumns - 1, ' '), 1);
@@ -128,6 +121,13 @@ void PagePrompt(Program& p) {
 }
 
 void SwapPrinterPorts(Program& p) { p.platform.printers.Swap(); }
+
+void ShowFault(Program& p, std::string_view text) {
+  std::string row = std::string(text) + " - press any key";
+  row.resize(VideoMemory::kColumns - 1, ' ');
+  WriteLastRow(p, row, 1);
+  GetKey(p);
+}
 
 void WaitForKey(Program& p) {
   WriteLastRow(p, "Press any key to continue", 28);

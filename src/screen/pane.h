@@ -42,6 +42,10 @@ void SwapPrinterPorts(Program& p);
 // "Press any key to continue" on the last row, column 28, and one key.
 void WaitForKey(Program& p);
 
+// A fault the user has to see (a printer, a locked file): `text` and
+// " - press any key" on the last row, and one key.
+void ShowFault(Program& p, std::string_view text);
+
 // The printed form of the page: rows 1 to rows - 1, trailing blanks cut;
 // a row filled up to column 80 is followed by an empty line.
 std::vector<std::string> PrintedPage(const Program& p);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "data/data_layout.h"
 #include "support/scripted_file_calls.h"
@@ -273,6 +274,53 @@ TEST(DataAccessTest, AFailedUndoIsReported) {
     EXPECT_EQ(path.write(paths).message(), "dialmap.dat may be damaged: Input/output error")
         << path.name;
   }
+}
+
+// Another program's lock is tried for about two seconds (pauses added up,
+// not slept here); then the operation is given up with the file's name,
+// and nothing is written. A shared lock elsewhere lets reads through.
+TEST(DataAccessTest, ALockHeldElsewhereIsWaitedForAboutTwoSeconds) {
+  using testing::LockHeldElsewhere;
+  TestDataDir dir;
+  ScriptedFileCalls calls;
+  DataPaths paths = dir.paths();
+  paths.calls = &calls;
+  const std::string before = dir.PrefixBytes();
+  const auto expect_locked = [&](const std::function<void()>& operation, const char* what) {
+    calls.slept = {};
+    try {
+      operation();
+      ADD_FAILURE() << what << " did not give up";
+    } catch (const FileLocked& locked) {
+      EXPECT_STREQ(locked.what(), "dialmap.dat is locked by another program") << what;
+    }
+    EXPECT_EQ(calls.slept, std::chrono::seconds(2)) << what;
+  };
+  {
+    LockHeldElsewhere lock(paths.prefix_file, F_WRLCK);
+    ASSERT_TRUE(lock.held());
+    expect_locked([&] { ReadPrefixEntry(paths, 1, 555); }, "read");
+    expect_locked([&] { LoadSettings(paths); }, "settings");
+    for (const WritePath& path : kWritePaths) expect_locked([&] { path.write(paths); }, path.name);
+    EXPECT_EQ(ReadCityName(paths, 1), std::string(16, ' '));  // the other file is free
+  }
+  {
+    LockHeldElsewhere lock(paths.prefix_file, F_RDLCK);
+    ASSERT_TRUE(lock.held());
+    EXPECT_EQ(LoadSettings(paths).rows, 25);
+    expect_locked([&] { SaveScreenRows(paths, 43); }, "write past a reader");
+  }
+  EXPECT_EQ(dir.PrefixBytes(), before);
+
+  // A lock let go during the wait: the operation goes on.
+  LockHeldElsewhere lock(paths.prefix_file, F_WRLCK);
+  calls.slept = {};
+  calls.on_sleep = [&] {
+    if (calls.slept == 3 * kLockRetry) lock.Release();
+  };
+  EXPECT_TRUE(SaveScreenRows(paths, 43).ok());
+  EXPECT_EQ(calls.slept, 3 * kLockRetry);
+  EXPECT_EQ(LoadSettings(paths).rows, 43);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Start-up as seen on a terminal: a missing data file is reported as one
 // plain line, before the screen is touched, whatever the command line.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -102,6 +104,46 @@ TEST(StartUpE2eTest, ClosedStandardDescriptorsCountAsDevNull) {
                         .screen_before = "$ dialmap"});
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_EQ(session.exit_status(), ExitStatus::Exited(0));
+    EXPECT_FALSE(session.alt_screen());
+    EXPECT_EQ(session.RowText(1), "$ dialmap");
+    EXPECT_EQ(dir.ReadFile("dialmap.dat"), before);
+  }
+}
+
+// A lock that another program keeps on a data file is waited for about
+// two seconds; then the run ends with the reason on standard error and
+// status 1, the terminal as it was and nothing written.
+TEST(StartUpE2eTest, ADataFileLockedElsewhereEndsTheRunWithAMessage) {
+  struct Case {
+    const char* locked;
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"dialmap.dat", {}, "dialmap: dialmap.dat is locked by another program\r\n"},
+      {"dialmap.dat", {"818-555-1234"}, "dialmap: dialmap.dat is locked by another program\r\n"},
+      // Start-up reads only the settings; the batch run then meets the lock.
+      {"dmcity.dat", {"818-555-1234"}, "dialmap: dmcity.dat is locked by another program\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.locked) + ", " + std::to_string(c.args.size()) + " words");
+    TempDataDir dir;
+    dir.CopySampleData();
+    const std::string before = dir.ReadFile("dialmap.dat");
+    const int held = open(dir.PathOf(c.locked).c_str(), O_RDWR | O_CLOEXEC);
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+    PtySession session({.binary = DIALMAP_BINARY,
+                        .args = c.args,
+                        .working_dir = dir.path(),
+                        .screen_before = "$ dialmap\r\n"});
+    ASSERT_TRUE(session.WaitForExit(Milliseconds(8000)));
+    close(held);
+    EXPECT_EQ(session.exit_status(), ExitStatus::Exited(1));
+    const std::string& out = session.output();
+    ASSERT_GE(out.size(), std::string(c.message).size());
+    EXPECT_EQ(out.substr(out.size() - std::string(c.message).size()), c.message);
     EXPECT_FALSE(session.alt_screen());
     EXPECT_EQ(session.RowText(1), "$ dialmap");
     EXPECT_EQ(dir.ReadFile("dialmap.dat"), before);

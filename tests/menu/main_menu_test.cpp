@@ -12,6 +12,7 @@
 #include "screen/primitives.h"
 #include "screen/screen_setup.h"
 #include "screen/titles.h"
+#include "support/scripted_file_calls.h"
 #include "support/screen_text.h"
 #include "support/test_data_dir.h"
 
@@ -317,6 +318,43 @@ TEST(MainMenuTest, AnEditIsSeenByTheNextLookup) {
   EXPECT_EQ(desk.pages()[0].at(2),
             "The number 555-1234 is assigned to BURBANK in the 818 area code (LOCAL)");
   EXPECT_EQ(desk.pages()[1].at(2), "The number 555-1234 is NOT ASSIGNED in the 818 area code");
+}
+
+// A data file that another program keeps locked: the item gives up after
+// the lock wait, says why on the last row, waits for a key, and the menu
+// comes back; nothing is written.
+TEST(MainMenuTest, ALockedDataFileIsShownOnTheLastRowAndTheMenuGoesOn) {
+  const std::string kLocked = "dialmap.dat is locked by another program - press any key";
+  struct Case {
+    const char* name;
+    std::string keys;
+  };
+  const Case cases[] = {
+      {"lookup", "1818-555-1234\r"},
+      {"colours", "4\r"},
+      {"text mode", "51\r"},
+      {"editor", "7818\r555\r"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MenuDesk desk;
+    testing::ScriptedFileCalls calls;
+    desk.p.data.calls = &calls;
+    const std::string before = desk.data.PrefixBytes();
+    testing::LockHeldElsewhere lock(desk.p.data.prefix_file, F_WRLCK);
+    ASSERT_TRUE(lock.held());
+    std::vector<Key> keys;
+    desk.Type(keys, c.keys);
+    keys.push_back(key::Char('x'));  // seen the message
+    desk.Run(keys);
+    ASSERT_GE(desk.seen.size(), 2u);
+    const VideoMemory& fault = desk.seen[desk.seen.size() - 2];
+    EXPECT_EQ(RowTrimmed(fault, 25), kLocked);
+    EXPECT_EQ(desk.BarItems(desk.seen.back()), "1");  // the menu again, then Esc
+    EXPECT_EQ(desk.data.PrefixBytes(), before);
+    EXPECT_EQ(desk.p.settings.highlight, 14);
+    EXPECT_EQ(calls.slept, kLockWait);
+  }
 }
 
 }  // namespace
