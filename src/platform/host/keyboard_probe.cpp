@@ -1,15 +1,150 @@
 #include "platform/host/keyboard_probe.h"
 
-// Not built yet: no terminal answers.
-namespace dialmap {
+#include <poll.h>
+#include <unistd.h>
 
-std::string ProbeQuery() { return {}; }
-void ProbeReplyParser::Feed(std::string_view bytes) { held_.append(bytes); }
+#include <cerrno>
+#include <charconv>
+#include <optional>
+#include <vector>
+
+namespace dialmap {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char kEsc = '\x1b';
+// A control sequence longer than this is no answer of ours (and no key).
+constexpr size_t kLongestSequence = 64;
+
+// Where the control sequence that starts `bytes` (with ESC [) ends: the
+// index after its final byte; 0 when it is cut off, npos when the bytes
+// cannot be one.
+size_t SequenceEnd(std::string_view bytes) {
+  for (size_t i = 2; i < bytes.size() && i < kLongestSequence; ++i) {
+    const unsigned char c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x40 && c <= 0x7E) return i + 1;
+    if (c < 0x20 || c > 0x3F) return std::string_view::npos;
+  }
+  return bytes.size() < kLongestSequence ? 0 : std::string_view::npos;
+}
+
+// The numbers of a parameter string "12;5"; nullopt unless all are digits.
+std::optional<std::vector<int>> Numbers(std::string_view params) {
+  std::vector<int> numbers;
+  while (true) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(params.data(), params.data() + params.size(), value);
+    if (error != std::errc() || value < 0) return std::nullopt;
+    numbers.push_back(value);
+    params.remove_prefix(static_cast<size_t>(end - params.data()));
+    if (params.empty()) return numbers;
+    if (params.front() != ';') return std::nullopt;
+    params.remove_prefix(1);
+  }
+}
+
+}  // namespace
+
+std::string ProbeQuery() { return "\x1b[?u\x1b[6n\x1b[c"; }
+
+// `sequence` is a whole CSI: ESC [ parameters final. True when it is one of
+// the three answers (and noted).
+bool ProbeReplyParser::TakeAnswer(std::string_view sequence) {
+  const char final_byte = sequence.back();
+  std::string_view params = sequence.substr(2, sequence.size() - 3);
+  const bool private_marker = !params.empty() && params.front() == '?';
+  if (private_marker) params.remove_prefix(1);
+  if (private_marker && final_byte == 'c') {
+    result_.answered = true;  // DA1: its parameters do not matter
+    return true;
+  }
+  const std::optional<std::vector<int>> numbers = Numbers(params);
+  if (!numbers) return false;
+  if (private_marker && final_byte == 'u' && numbers->size() == 1 && !result_.kitty) {
+    result_.kitty = true;
+    result_.kitty_flags = numbers->front();
+    return true;
+  }
+  if (!private_marker && final_byte == 'R' && numbers->size() == 2 && result_.cursor_row < 0 &&
+      numbers->at(0) >= 1 && numbers->at(1) >= 1) {
+    result_.cursor_row = numbers->at(0) - 1;
+    result_.cursor_col = numbers->at(1) - 1;
+    return true;
+  }
+  return false;
+}
+
+void ProbeReplyParser::Feed(std::string_view bytes) {
+  held_.append(bytes);
+  std::string_view rest = held_;
+  while (!rest.empty() && !done()) {
+    if (rest.front() != kEsc) {
+      const size_t plain = std::min(rest.find(kEsc), rest.size());
+      result_.other_bytes.append(rest.substr(0, plain));
+      rest.remove_prefix(plain);
+      continue;
+    }
+    if (rest.size() < 2) break;  // a lone ESC: perhaps a sequence begins
+    size_t end = rest[1] == '[' ? SequenceEnd(rest) : 1;
+    if (end == 0) break;  // cut off: wait for the rest
+    if (end == std::string_view::npos) end = 1;  // not a sequence: ESC is a byte
+    if (end == 1 || !TakeAnswer(rest.substr(0, end))) result_.other_bytes.append(rest.substr(0, end));
+    rest.remove_prefix(end);
+  }
+  if (done()) {
+    result_.other_bytes.append(rest);  // typed after the answers
+    rest = {};
+  }
+  held_ = std::string(rest);
+}
+
 ProbeResult ProbeReplyParser::Finish() {
   result_.other_bytes += held_;
   held_.clear();
   return result_;
 }
-ProbeResult ProbeTerminal(int, int, std::chrono::milliseconds) { return {}; }
+
+namespace {
+
+bool WaitFor(int fd, short events, Clock::time_point deadline) {
+  while (true) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd ready{fd, events, 0};
+    const int n = poll(&ready, 1, static_cast<int>(left.count()));
+    if (n > 0) return true;
+    if (n == 0 || errno != EINTR) return false;
+  }
+}
+
+bool WriteAll(int fd, std::string_view bytes, Clock::time_point deadline) {
+  while (!bytes.empty()) {
+    const ssize_t n = write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+      return false;
+    } else if (n < 0 && errno == EAGAIN && !WaitFor(fd, POLLOUT, deadline)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ProbeResult ProbeTerminal(int in_fd, int out_fd, std::chrono::milliseconds timeout) {
+  const auto deadline = Clock::now() + timeout;
+  ProbeReplyParser parser;
+  if (!WriteAll(out_fd, ProbeQuery(), deadline)) return parser.Finish();
+  char buffer[256];
+  while (!parser.done() && WaitFor(in_fd, POLLIN, deadline)) {
+    const ssize_t n = read(in_fd, buffer, sizeof buffer);
+    if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
+    if (n > 0) parser.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+  }
+  return parser.Finish();
+}
 
 }  // namespace dialmap

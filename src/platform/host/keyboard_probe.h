@@ -35,6 +35,8 @@ class ProbeReplyParser {
   ProbeResult Finish();
 
  private:
+  bool TakeAnswer(std::string_view sequence);
+
   ProbeResult result_;
   std::string held_;
 };
