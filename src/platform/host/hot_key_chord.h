@@ -7,12 +7,16 @@
 // console's shift state, or X11 raw modifier events.
 //
 // Kitty events are tracked by press and release of the four keys, not by
-// modifier bits (terminals differ on a modifier's own bit); the held set
-// is put right from the modifier bits of every other key's event, since a
-// release can go missing (a terminal shortcut that swallowed it).
+// modifier bits (terminals differ on a modifier's own bit: kitty 0.26 sets
+// it on the release, the protocol on the press); the held set is put right
+// from the modifier bits of every event but for the event's own kind (a
+// clear Shift bit on a Ctrl key's event means no Shift is held), since a
+// release can go missing (a terminal shortcut that swallowed it). A
+// release of another key spoils nothing: that key went down before.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "platform/kitty_keys.h"
 
@@ -32,7 +36,8 @@ class HotKeyChord {
   // Ctrl). True when the change fires the chord.
   bool OnConsoleShiftState(uint8_t state);
 
-  // X11: one of the four keys went down or up, or some other key did.
+  // X11: one of the four keys went down or up, or some other key did
+  // (Alt, AltGr and the lock keys are not reported).
   bool OnChordKey(ChordKey key, bool pressed);
   void OnOtherKey();
 
@@ -42,8 +47,10 @@ class HotKeyChord {
  private:
   bool Held(ChordKey key) const { return (held_ & Bit(key)) != 0; }
   static uint8_t Bit(ChordKey key) { return static_cast<uint8_t>(1u << static_cast<unsigned>(key)); }
-  bool Press(ChordKey key);
+  void Press(ChordKey key);
   bool Release(ChordKey key);
+  void Spoil();
+  void Resync(int modifiers, std::optional<ChordKey> own);
 
   uint8_t held_ = 0;     // ChordKey bits
   bool armed_ = false;   // some Ctrl and some Shift were held together
