@@ -116,16 +116,17 @@ void PtySession::Reap() {
   }
 }
 
-void PtySession::Pump(Milliseconds max_wait) {
-  pollfd fds[] = {{master_, POLLIN, 0}, {pidfd_, POLLIN, 0}};
-  const nfds_t count = exited() ? 1 : 2;
+void PtySession::Pump(Milliseconds max_wait, int wake_fd) {
+  pollfd fds[] = {{master_, POLLIN, 0}, {wake_fd, POLLIN, 0}, {pidfd_, POLLIN, 0}};
+  const nfds_t count = exited() ? 2 : 3;
   if (poll(fds, count, static_cast<int>(max_wait.count())) <= 0) return;
   if (fds[0].revents & POLLIN) ReadAvailable();
-  if (count == 2 && (fds[1].revents & POLLIN)) Reap();
+  if (count == 3 && (fds[2].revents & POLLIN)) Reap();
 }
 
 ::testing::AssertionResult PtySession::WaitUntil(const std::function<bool()>& done,
-                                                 std::string_view what, Milliseconds timeout) {
+                                                 std::string_view what, Milliseconds timeout,
+                                                 int wake_fd) {
   const auto deadline = SteadyClock::now() + timeout;
   for (;;) {
     ReadAvailable();
@@ -137,7 +138,7 @@ void PtySession::Pump(Milliseconds max_wait) {
     }
     const Milliseconds left = Left(deadline);
     if (left == Milliseconds(0)) break;
-    Pump(left);
+    Pump(left, wake_fd);
   }
   return ::testing::AssertionFailure() << "gave up after " << timeout.count()
                                        << " ms waiting for " << what << "\n"

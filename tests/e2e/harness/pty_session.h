@@ -42,11 +42,17 @@ class PtySession {
   PtySession(const PtySession&) = delete;
   PtySession& operator=(const PtySession&) = delete;
 
-  // Input, as the terminal would send it.
+  // Input, as the terminal would send it: raw bytes, or typed and pressed
+  // keys in the keyboard protocol the program asked for (legacy bytes
+  // until it pushes kitty flags).
   void Send(std::string_view bytes);
-  void Type(std::string_view utf8_text) { Send(utf8_text); }
+  void Type(std::string_view utf8_text) { term_.keyboard().Type(utf8_text); }
   void Press(const KeyPress& key) { term_.Press(key); }
   void Press(std::initializer_list<KeyPress> keys);
+  void Paste(std::string_view text) { term_.keyboard().Paste(text); }
+  // Key by key: Down, Up, Tap, Chord (see kitty_keyboard.h).
+  KittyKeyboard& keyboard() { return term_.keyboard(); }
+  TerminalEmulator& terminal() { return term_; }
 
   // Waiting. Each returns success as soon as the condition holds.
   ::testing::AssertionResult WaitFor(const std::function<bool(const TerminalEmulator&)>& done,
@@ -59,6 +65,11 @@ class PtySession {
   // The program has written nothing for `quiet`: the screen has settled.
   ::testing::AssertionResult WaitQuiet(Milliseconds quiet = Milliseconds(200),
                                        Milliseconds timeout = kDefaultWait);
+  // Any condition, the program's output read meanwhile. `wake_fd`, when
+  // given, is polled too: its becoming readable has the condition checked
+  // again (e.g. a watch on a file the condition reads; see ProbeLog).
+  ::testing::AssertionResult WaitUntil(const std::function<bool()>& done, std::string_view what,
+                                       Milliseconds timeout = kDefaultWait, int wake_fd = -1);
 
   // Reading back.
   const TerminalEmulator& screen() const { return term_; }
@@ -85,9 +96,7 @@ class PtySession {
   const termios& initial_termios() const { return initial_termios_; }
 
  private:
-  ::testing::AssertionResult WaitUntil(const std::function<bool()>& done, std::string_view what,
-                                       Milliseconds timeout);
-  void Pump(Milliseconds max_wait);
+  void Pump(Milliseconds max_wait, int wake_fd = -1);
   bool ReadAvailable();
   void Reap();
   void WriteAll(std::string_view bytes);

@@ -26,7 +26,10 @@ void AppendCellText(const VTermScreenCell& cell, std::string& out) {
 }  // namespace
 
 TerminalEmulator::TerminalEmulator(int rows, int cols)
-    : vterm_(vterm_new(rows, cols)), rows_(rows), cols_(cols) {
+    : vterm_(vterm_new(rows, cols)),
+      rows_(rows),
+      cols_(cols),
+      keyboard_(vterm_, [this] { return kitty_flags(); }, [this](std::string_view b) { Reply(b); }) {
   if (vterm_ == nullptr) throw std::runtime_error("vterm_new failed");
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, &TerminalEmulator::OnOutput, this);
@@ -42,22 +45,47 @@ TerminalEmulator::~TerminalEmulator() { vterm_free(vterm_); }
 void TerminalEmulator::Feed(std::string_view bytes) {
   if (bytes.empty()) return;
   cursor_modes_.Feed(bytes);
-  vterm_input_write(vterm_, bytes.data(), bytes.size());
+  kitty_scanner_.Feed(
+      bytes, [this](std::string_view b) { vterm_input_write(vterm_, b.data(), b.size()); },
+      [this](const KittyControl& control) { OnKittyControl(control); });
   vterm_screen_flush_damage(screen_);
+}
+
+void TerminalEmulator::OnKittyControl(const KittyControl& control) {
+  if (!kitty_protocol_) return;
+  using Kind = KittyControl::Kind;
+  switch (control.kind) {
+    case Kind::kQuery:
+      Reply("\x1b[?" + std::to_string(kitty_flags()) + "u");
+      break;
+    case Kind::kPush: kitty_stacks_.Push(screen_buffer(), control.value); break;
+    case Kind::kPop: kitty_stacks_.Pop(screen_buffer(), control.value); break;
+    case Kind::kSet: kitty_stacks_.Set(screen_buffer(), control.value, control.mode); break;
+    case Kind::kReset: kitty_stacks_.Reset(); break;
+  }
+}
+
+int TerminalEmulator::kitty_flags() const {
+  return kitty_protocol_ ? kitty_stacks_.Current(screen_buffer()) : 0;
+}
+
+void TerminalEmulator::Focus(bool in) {
+  VTermState* state = vterm_obtain_state(vterm_);
+  if (in) {
+    vterm_state_focus_in(state);
+  } else {
+    vterm_state_focus_out(state);
+  }
+}
+
+void TerminalEmulator::Reply(std::string_view bytes) {
+  if (reply_sink_) reply_sink_(bytes);
 }
 
 void TerminalEmulator::SetSize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
   vterm_set_size(vterm_, rows, cols);
-}
-
-void TerminalEmulator::Press(const KeyPress& key) {
-  if (key.key == VTERM_KEY_NONE) {
-    vterm_keyboard_unichar(vterm_, key.ch, key.mod);
-  } else {
-    vterm_keyboard_key(vterm_, key.key, key.mod);
-  }
 }
 
 int TerminalEmulator::OnTermProp(VTermProp prop, VTermValue* value, void* self) {
@@ -67,8 +95,7 @@ int TerminalEmulator::OnTermProp(VTermProp prop, VTermValue* value, void* self) 
 }
 
 void TerminalEmulator::OnOutput(const char* bytes, size_t length, void* self) {
-  auto* term = static_cast<TerminalEmulator*>(self);
-  if (term->reply_sink_) term->reply_sink_(std::string_view(bytes, length));
+  static_cast<TerminalEmulator*>(self)->Reply(std::string_view(bytes, length));
 }
 
 bool TerminalEmulator::Inside(int row, int col) const {

@@ -4,6 +4,13 @@
 // columns are 1-based, as in the program. Answers the terminal gives to
 // queries (cursor reports, device attributes) and the bytes of pressed
 // keys go to the reply sink.
+//
+// It speaks the kitty keyboard protocol as kitty does (see kitty_keyboard.h):
+// the program's flag pushes, pops and sets are kept per screen buffer and
+// kept from libvterm, CSI ? u is answered in stream order (before the answer
+// to a DA1 that follows it), and keys are sent in the flags in force on the
+// screen shown. With the protocol switched off it is a plain xterm that
+// ignores those sequences and answers only DA1.
 #pragma once
 
 #include <vterm.h>
@@ -14,6 +21,9 @@
 
 #include "e2e/harness/cursor_modes.h"
 #include "e2e/harness/dos_colors.h"
+#include "e2e/harness/kitty_flag_stacks.h"
+#include "e2e/harness/kitty_keyboard.h"
+#include "e2e/harness/kitty_output_scanner.h"
 #include "e2e/harness/named_keys.h"
 
 namespace dialmap::e2e {
@@ -42,7 +52,21 @@ class TerminalEmulator {
   void SetSize(int rows, int cols);
   void SetReplySink(std::function<void(std::string_view)> sink) { reply_sink_ = std::move(sink); }
   // Sends the bytes of the key to the reply sink, as the keyboard would.
-  void Press(const KeyPress& key);
+  void Press(const KeyPress& key) { keyboard_.Press(key); }
+  // Key by key, in the kitty protocol where the program asked for it.
+  KittyKeyboard& keyboard() { return keyboard_; }
+  // The terminal's window gains or loses the focus: CSI I / CSI O when the
+  // program enabled focus reports (mode 1004).
+  void Focus(bool in);
+
+  // On by default; off, the terminal is a plain xterm (see above).
+  void set_kitty_protocol(bool on) { kitty_protocol_ = on; }
+  // The kitty flags in force on the screen buffer shown (0 when off).
+  int kitty_flags() const;
+  const KittyFlagStacks& kitty_stacks() const { return kitty_stacks_; }
+  ScreenBuffer screen_buffer() const {
+    return alt_screen_ ? ScreenBuffer::kAlternate : ScreenBuffer::kMain;
+  }
 
   int rows() const { return rows_; }
   int cols() const { return cols_; }
@@ -67,6 +91,8 @@ class TerminalEmulator {
  private:
   static int OnTermProp(VTermProp prop, VTermValue* value, void* self);
   static void OnOutput(const char* bytes, size_t length, void* self);
+  void OnKittyControl(const KittyControl& control);
+  void Reply(std::string_view bytes);
   bool Inside(int row, int col) const;
 
   VTerm* vterm_;
@@ -76,6 +102,10 @@ class TerminalEmulator {
   int cols_;
   bool alt_screen_ = false;
   CursorModes cursor_modes_;
+  KittyOutputScanner kitty_scanner_;
+  KittyFlagStacks kitty_stacks_;
+  bool kitty_protocol_ = true;
+  KittyKeyboard keyboard_;
   std::function<void(std::string_view)> reply_sink_;
 };
 
