@@ -6,7 +6,7 @@
 // it wrote while answering, which the querying copy prints in order. Any
 // failure on the querying side (no such socket, a directory others can
 // enter, a foreign peer, a timeout, a malformed answer) means "no resident
-// copy".
+// copy". The bytes on the wire: query_wire.h.
 #pragma once
 
 #include <chrono>
@@ -49,7 +49,8 @@ class PendingQuery {
 
 class QueryListener {
  public:
-  // Binds and listens at `path` (mode 0600); throws std::system_error.
+  // Binds and listens at `path` (mode 0600); a dead socket of ours left
+  // there (nobody listens) is replaced. Throws std::system_error.
   explicit QueryListener(std::string path);
   ~QueryListener();  // closes and removes the socket
   QueryListener(const QueryListener&) = delete;
