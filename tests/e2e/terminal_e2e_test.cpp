@@ -122,8 +122,9 @@ TEST(TerminalE2eTest, EscGivesTheShellScreenBack) {
   ExpectTerminalGivenBack(demo);
 }
 
+// SIGQUIT and SIGABRT end the process at once, from their handler.
 TEST(TerminalE2eTest, TerminatingSignalsGiveTheTerminalBack) {
-  for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+  for (int sig : {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGABRT}) {
     SCOPED_TRACE(strsignal(sig));
     PtySession demo(Demo());
     ASSERT_TRUE(demo.WaitForText(kPagePrompt));

@@ -1,12 +1,16 @@
 // Signals while the terminal is ours, relayed to the code that owns it.
 // A handler can safely do next to nothing: it notes the signal and writes
 // a byte to a self-pipe, whose read end wakes a poll(); the owner looks at
-// `terminating()` and `TakeRedraw()` at its next chance. For a program
-// busy elsewhere, a terminating signal also starts a watchdog: if the
-// relay still exists kWatchdogSeconds later, the SIGALRM handler restores
-// the terminal itself (the bytes and modes given at installation) and ends
-// the process with the signal. Dispositions are process-wide, so there is
-// one relay at a time; it puts the previous handlers back when destroyed.
+// `terminating()`, `TakeRedraw()` and `TakeStop()` at its next chance. For
+// a program busy elsewhere, a terminating signal also starts a watchdog:
+// if the relay still exists kWatchdogSeconds later, the SIGALRM handler
+// restores the terminal itself (the leave bytes and the modes) and ends
+// the process with the signal. Signals that end the process at once
+// (SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restore it the same
+// way in their handler, which then raises the signal again with its
+// default action; one that was ignored at installation stays ignored.
+// Dispositions are process-wide, so there is one relay at a time; it puts
+// the previous handlers back when destroyed.
 #pragma once
 
 #include <termios.h>
@@ -18,14 +22,29 @@ namespace dialmap {
 class SignalRelay {
  public:
   static constexpr unsigned kWatchdogSeconds = 2;
+  // Leave bytes beyond this are cut: the handlers have no heap.
+  static constexpr size_t kMaxLeave = 1024;
+
+  // What SIGTSTP does while the relay exists.
+  enum class Stop {
+    kDefault,  // its default action: the process stops, the terminal as it is
+    kRelayed,  // caught: TakeStop() tells the owner, which gives the terminal
+               // back, calls StopHere() and takes the terminal again
+  };
 
   // `leave` gives the terminal on `tty_fd` back; `modes`, if not null, are
   // its modes from before we changed them. Throws std::system_error if no
   // self-pipe can be made, std::logic_error if a relay exists already.
-  SignalRelay(int tty_fd, const termios* modes, const std::string& leave);
+  SignalRelay(int tty_fd, const termios* modes, const std::string& leave,
+              Stop stop = Stop::kDefault);
   ~SignalRelay();
   SignalRelay(const SignalRelay&) = delete;
   SignalRelay& operator=(const SignalRelay&) = delete;
+
+  // New leave bytes, for an owner whose terminal state changes while it
+  // runs. A signal that comes meanwhile finds the old bytes or the new,
+  // never a mixture.
+  void SetLeave(const std::string& leave);
 
   int wake_fd() const { return wake_read_; }
   void Drain();
@@ -34,6 +53,10 @@ class SignalRelay {
   int terminating() const;
   // Whether a SIGWINCH or SIGCONT came since the last call.
   bool TakeRedraw();
+  // Whether a SIGTSTP came since the last call (Stop::kRelayed only).
+  bool TakeStop();
+  // Stops the process as SIGTSTP would have; returns once it continues.
+  void StopHere();
 
  private:
   int wake_read_;

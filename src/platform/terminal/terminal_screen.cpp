@@ -76,7 +76,8 @@ std::string TerminalScreen::Enter() {
   // The relay comes first, so that no signal finds the terminal changed
   // and nobody to give it back.
   relay_ = std::make_unique<SignalRelay>(tty_fd_, saved_modes_ ? &*saved_modes_ : nullptr,
-                                         LeaveBytes(caps_, !caps_.ss.empty()));
+                                         LeaveBytes(caps_, !caps_.ss.empty()),
+                                         SignalRelay::Stop::kRelayed);
   if (saved_modes_) {
     const termios raw = RawModes(*saved_modes_);
     tcsetattr(tty_fd_, TCSADRAIN, &raw);
@@ -136,12 +137,22 @@ void TerminalScreen::Reset() {
   shown_.reset();
 }
 
-void TerminalScreen::Redraw() {
+void TerminalScreen::Redraw(std::string prefix) {
   if (!shown_) return;
   Picture picture = shown_->picture;
   Reset();
   picture.size = size_;
-  Show(picture);
+  Show(picture, std::move(prefix));
+}
+
+// As less and vim do on SIGTSTP: the terminal is the shell's while the
+// process is stopped, and ours again, drawn afresh, when it continues.
+void TerminalScreen::Suspend() {
+  WriteAll(tty_fd_, LeaveBytes(caps_, cursor_styled_));
+  if (saved_modes_) tcsetattr(tty_fd_, TCSADRAIN, &*saved_modes_);
+  relay_->StopHere();
+  relay_->TakeRedraw();  // the SIGCONT that ended the stop: drawn here
+  Redraw(caps_.smcup);
 }
 
 bool TerminalScreen::CanShowRows(int rows) const {
@@ -185,6 +196,7 @@ void TerminalScreen::WaitForInput() {
   }
   if (fds[1].revents != 0) {
     relay_->Drain();
+    if (relay_->TakeStop()) Suspend();
     if (relay_->TakeRedraw()) Redraw();
   }
   if (fds[0].revents != 0) ReadKeys((fds[0].revents & (POLLERR | POLLHUP | POLLNVAL)) != 0);

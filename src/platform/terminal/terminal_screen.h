@@ -7,6 +7,10 @@
 // SIGTERM and SIGHUP, which the next Present or key wait turns into
 // TerminalSignal (see terminal_signal.h); one that comes after the last of
 // them is raised again by the destructor, once the terminal is restored.
+// SIGQUIT and the fault signals restore it from their handler (see
+// signal_relay.h). SIGTSTP gives the terminal back at the next key wait,
+// stops the process, and takes the terminal again with a full redraw when
+// it continues.
 //
 // Key waits sleep in poll() on the key descriptor and the signal relay's
 // self-pipe, with the key parser's Esc timeout while a sequence is open.
@@ -57,7 +61,9 @@ class TerminalScreen : public Display, public Keyboard {
   void ThrowIfSignalled();
   void Show(const Picture& picture, std::string prefix = {});
   void Reset();
-  void Redraw();
+  // The last picture drawn afresh, after `prefix`.
+  void Redraw(std::string prefix = {});
+  void Suspend();
   void WaitForInput();
   // `failing`: poll saw an error or a hang-up on the key descriptor.
   void ReadKeys(bool failing);

@@ -4,6 +4,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,6 +65,8 @@ void SetCloseOnExec(int fd) { fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC
   sigset_t none;
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
+  const rlimit no_core{0, 0};  // a test that ends it with SIGQUIT leaves no core file
+  setrlimit(RLIMIT_CORE, &no_core);
   int error = 0;
   if (login_tty(slave) != 0 || (dir[0] != '\0' && chdir(dir) != 0)) {
     error = errno;

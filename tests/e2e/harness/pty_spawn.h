@@ -1,8 +1,8 @@
 // Starting a program on the slave side of a new pseudo-terminal, as a shell
 // would: its own session with the pty as controlling terminal, default
-// signal handling, the requested environment and directory. The test's
-// ends of the pty (master and a slave descriptor) are close-on-exec, so a
-// second session never inherits them.
+// signal handling, the requested environment and directory, no core files.
+// The test's ends of the pty (master and a slave descriptor) are
+// close-on-exec, so a second session never inherits them.
 #pragma once
 
 #include <sys/types.h>

@@ -6,6 +6,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,6 +93,11 @@ class TerminalScreenTest : public ::testing::Test {
   const termios original = pty.Modes();
 
   void SeeOutput() { vt.Feed(pty.Output()); }
+  // Output of another process, until `done` holds (five seconds at most).
+  bool SeeOutputUntil(const std::function<bool()>& done) {
+    for (int i = 0; i < 100 && !done(); ++i) SeeOutput();
+    return done();
+  }
 };
 
 TEST_F(TerminalScreenTest, TakesTheTerminalOverAtTheFirstPresentAndGivesItBack) {
@@ -256,6 +262,85 @@ TEST_F(TerminalScreenTest, WatchdogRestoresABusyProgram) {
   SeeOutput();
   EXPECT_FALSE(vt.alternate_screen());
   EXPECT_TRUE(vt.cursor_visible());
+  EXPECT_TRUE(SameModes(pty.Modes(), original));
+}
+
+// Signals that end the process at once, whatever it was doing: the
+// terminal is given back from the handler, then the signal is raised again
+// and ends the process as it would have.
+TEST_F(TerminalScreenTest, FatalSignalsGiveTheTerminalBackFirst) {
+  for (int sig : {SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT}) {
+    SCOPED_TRACE(strsignal(sig));
+    const auto fatal = [sig](TerminalScreen&) {
+      const rlimit no_core{0, 0};
+      setrlimit(RLIMIT_CORE, &no_core);
+      raise(sig);
+    };
+    EXPECT_EQ(ChildEndedBy(fatal, pty.slave()), sig);
+    SeeOutput();
+    EXPECT_FALSE(vt.alternate_screen());
+    EXPECT_TRUE(vt.cursor_visible());
+    EXPECT_TRUE(SameModes(pty.Modes(), original));
+  }
+}
+
+// An owner other than the screen (the resident host) gives its own bytes
+// and may change them while the relay exists.
+TEST_F(TerminalScreenTest, TheRelayRestoresWithTheLatestLeaveBytes) {
+  const pid_t child = fork();
+  if (child == 0) {
+    termios raw = original;
+    cfmakeraw(&raw);
+    SignalRelay relay(pty.slave(), &original, "first");
+    tcsetattr(pty.slave(), TCSANOW, &raw);
+    relay.SetLeave("[the host's leave bytes]");
+    const rlimit no_core{0, 0};
+    setrlimit(RLIMIT_CORE, &no_core);
+    raise(SIGQUIT);
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGQUIT);
+  EXPECT_EQ(pty.Output(), "[the host's leave bytes]");
+  EXPECT_TRUE(SameModes(pty.Modes(), original));
+}
+
+// SIGTSTP from outside: the terminal is the shell's while the process is
+// stopped, and ours again, drawn afresh, once it continues.
+TEST_F(TerminalScreenTest, AStopGivesTheTerminalBackUntilTheProcessContinues) {
+  const int tty = pty.slave();
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);  // a group that job control may stop
+    bool quit = false;
+    {
+      TerminalScreen screen(tty, tty, AnsiTerminalCaps(256));
+      screen.Present(Greeting());
+      quit = screen.NextKey() == "q";
+    }
+    _exit(quit ? 0 : 1);
+  }
+  ASSERT_TRUE(SeeOutputUntil([&] { return vt.Row(0) == "Enter a number:"; }));
+  kill(child, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  EXPECT_TRUE(WIFSTOPPED(status));
+  SeeOutput();
+  EXPECT_FALSE(vt.alternate_screen());
+  EXPECT_TRUE(vt.cursor_visible());
+  EXPECT_TRUE(SameModes(pty.Modes(), original));
+
+  vt.Feed("\x1b[2J$ fg\r\n");  // the shell drew on the screen meanwhile
+  kill(child, SIGCONT);
+  EXPECT_TRUE(SeeOutputUntil([&] { return vt.Row(0) == "Enter a number:"; })) << vt.Row(0);
+  EXPECT_TRUE(vt.alternate_screen());
+  EXPECT_EQ(pty.Modes().c_lflag & (ICANON | ECHO | ISIG), 0u);
+  pty.Type("q");
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  SeeOutput();
+  EXPECT_FALSE(vt.alternate_screen());
   EXPECT_TRUE(SameModes(pty.Modes(), original));
 }
 
