@@ -1,10 +1,12 @@
 // The lookups on the headless screen, file accesses included, side by side
-// with libphonenumber's offline geocoder parsing and describing the same
-// numbers.
+// (where libphonenumber is installed) with its offline geocoder parsing and
+// describing the same numbers.
 #include <benchmark/benchmark.h>
+#ifdef DIALMAP_WITH_LIBPHONENUMBER
 #include <phonenumbers/geocoding/phonenumber_offline_geocoder.h>
 #include <phonenumbers/phonenumberutil.h>
 #include <unicode/locid.h>
+#endif
 
 #include <string>
 
@@ -92,6 +94,7 @@ void BM_ListCities(benchmark::State& state) {
 }
 BENCHMARK(BM_ListCities);
 
+#ifdef DIALMAP_WITH_LIBPHONENUMBER
 void BM_GeocoderParseAndDescribe(benchmark::State& state) {
   using i18n::phonenumbers::PhoneNumber;
   using i18n::phonenumbers::PhoneNumberOfflineGeocoder;
@@ -108,6 +111,7 @@ void BM_GeocoderParseAndDescribe(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_GeocoderParseAndDescribe)->DenseRange(0, 3);
+#endif
 
 }  // namespace
 }  // namespace dialmap
