@@ -8,7 +8,9 @@
 #include "data/data_layout.h"
 #include "platform/host/query_socket.h"
 #include "platform/host/session_host.h"
+#include "platform/system/output_environment.h"
 #include "platform/system/pipe_display.h"
+#include "platform/system/reported_printer_ports.h"
 #include "platform/system/stdout_console.h"
 #include "platform/system/stream_keyboard.h"
 #include "platform/system/system_clock.h"
@@ -30,28 +32,37 @@ SystemPrinterPorts Printers(const std::string& data_directory) {
                                 std::move(limits));
 }
 
+// Printer faults go to standard error too: the last row is seen by nobody.
 class PipeBackEnd : public BackEnd {
  public:
-  explicit PipeBackEnd(const std::string& data_directory) : printers_(Printers(data_directory)) {}
+  PipeBackEnd(const std::string& data_directory, Charset charset, bool dumb_terminal)
+      : display_(STDOUT_FILENO, charset),
+        console_(charset),
+        printers_(Printers(data_directory)),
+        dumb_terminal_(dumb_terminal) {}
   Platform& platform() override { return platform_; }
+  bool dumb_terminal() const override { return dumb_terminal_; }
 
  private:
   VideoMemory video_;
-  PipeDisplay display_{STDOUT_FILENO};
+  PipeDisplay display_;
   StreamKeyboard keyboard_{STDIN_FILENO};
   SystemClock clock_;
-  SystemPrinterPorts printers_;
   StdoutConsole console_;
-  Platform platform_{video_, display_, keyboard_, clock_, printers_, console_};
+  SystemPrinterPorts printers_;
+  ReportedPrinterPorts reported_printers_{printers_, console_};
+  bool dumb_terminal_;
+  Platform platform_{video_, display_, keyboard_, clock_, reported_printers_, console_};
 };
 
 // The screen on the terminal of standard output; keys from standard input
 // (the same terminal, or a pipe).
 class TerminalBackEnd : public BackEnd {
  public:
-  TerminalBackEnd(const std::string& data_directory, TerminalCaps caps)
+  TerminalBackEnd(const std::string& data_directory, TerminalCaps caps, Charset charset)
       : screen_(STDIN_FILENO, STDOUT_FILENO, std::move(caps)),
-        printers_(Printers(data_directory)) {}
+        printers_(Printers(data_directory)),
+        console_(charset) {}
   Platform& platform() override { return platform_; }
 
  private:
@@ -63,12 +74,18 @@ class TerminalBackEnd : public BackEnd {
   Platform platform_{video_, screen_, screen_, clock_, printers_, console_};
 };
 
+// Standard output is a terminal, but one that cannot place its cursor.
+bool OnDumbTerminal() {
+  return isatty(STDOUT_FILENO) == 1 && !LoadTerminalCaps(nullptr, STDOUT_FILENO).addressable();
+}
+
 class ResidentBackEnd : public BackEnd {
  public:
   explicit ResidentBackEnd(const std::string& data_directory)
       : host_(video_, HostOptions{STDIN_FILENO, STDOUT_FILENO, QuerySocket(), kVersion}),
         printers_(Printers(data_directory)) {}
   Platform& platform() override { return platform_; }
+  bool dumb_terminal() const override { return dumb_terminal_; }
 
  private:
   static constexpr const char* kVersion = "4.0";
@@ -77,6 +94,7 @@ class ResidentBackEnd : public BackEnd {
     return path != nullptr ? path : "";
   }
 
+  const bool dumb_terminal_ = OnDumbTerminal();  // before the host has the terminal
   VideoMemory video_;
   SessionHost host_;
   SystemClock clock_;
@@ -94,11 +112,15 @@ std::unique_ptr<BackEnd> MakeResidentBackEnd(const std::string& data_directory) 
 // A terminal that cannot place its cursor (TERM=dumb) is served like a
 // pipe: pages as lines of text.
 std::unique_ptr<BackEnd> MakeBackEnd(const std::string& data_directory) {
-  if (isatty(STDOUT_FILENO) == 1) {
+  const OutputEnvironment environment = ReadOutputEnvironment();
+  const bool on_terminal = isatty(STDOUT_FILENO) == 1;
+  if (on_terminal) {
     TerminalCaps caps = LoadTerminalCaps(nullptr, STDOUT_FILENO);
-    if (caps.addressable()) return std::make_unique<TerminalBackEnd>(data_directory, std::move(caps));
+    if (caps.addressable()) {
+      return std::make_unique<TerminalBackEnd>(data_directory, std::move(caps), environment.charset);
+    }
   }
-  return std::make_unique<PipeBackEnd>(data_directory);
+  return std::make_unique<PipeBackEnd>(data_directory, environment.charset, on_terminal);
 }
 
 }  // namespace dialmap

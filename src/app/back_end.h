@@ -14,6 +14,9 @@ class BackEnd {
  public:
   virtual ~BackEnd() = default;
   virtual Platform& platform() = 0;
+  // Standard output is a terminal that cannot place its cursor (TERM=dumb):
+  // pages come out as text, and the menu cannot be shown.
+  virtual bool dumb_terminal() const { return false; }
 };
 
 // `data_directory` ends with "/"; the second printer's default file lies

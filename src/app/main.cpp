@@ -1,4 +1,9 @@
-// The dialmap program: start-up, then one of the three roads.
+// The dialmap program: --help and --version, or start-up, then one of the
+// three roads. The exit status is 0 for a run that ended as it should
+// (words that cannot be answered included), 1 when a data file is
+// missing, the output cannot be written or the road cannot run here.
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,9 +12,11 @@
 #include <string>
 
 #include "app/back_end.h"
+#include "app/help.h"
 #include "app/roads.h"
 #include "app/startup.h"
 #include "platform/system/standard_descriptors.h"
+#include "platform/system/write_all.h"
 #include "platform/terminal/terminal_signal.h"
 
 namespace {
@@ -30,9 +37,7 @@ Outcome Run(int argc, char** argv, const std::string& directory) {
     const bool resident = ChooseRoad(NormalizeCommandLine(tail)) == Road::kResident;
     auto back_end = resident ? MakeResidentBackEnd(directory) : MakeBackEnd(directory);
     Program program(back_end->platform());
-    if (StartUp(program, tail, directory)) {
-      outcome.status = RunRoad(program, *back_end);
-    }
+    outcome.status = StartUp(program, tail, directory) ? RunRoad(program, *back_end) : 1;
   } catch (const TerminalSignal& s) {
     outcome.signal = s.signal;
   } catch (const std::exception& e) {
@@ -42,10 +47,21 @@ Outcome Run(int argc, char** argv, const std::string& directory) {
   return outcome;
 }
 
+int PrintInformation(const std::string& text) {
+  if (const int error = dialmap::WriteAll(STDOUT_FILENO, text); error != 0) {
+    std::fprintf(stderr, "dialmap: cannot write the output: %s\n", std::strerror(error));
+    return 1;
+  }
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   dialmap::OpenClosedStandardDescriptors();
+  if (const auto information = dialmap::InformationRequested(argc, argv)) {
+    return PrintInformation(*information);
+  }
   const auto directory = dialmap::CurrentDirectory();
   if (!directory) {
     std::fprintf(stderr, "dialmap: cannot read the current directory: %s\n", std::strerror(errno));

@@ -1,6 +1,7 @@
 #include "app/roads.h"
 
 #include "app/batch.h"
+#include "app/menu_terminal.h"
 #include "app/startup.h"
 #include "menu/main_menu.h"
 #include "menu/resident_mode.h"
@@ -16,9 +17,11 @@ namespace {
 
 }  // namespace
 
-int RunRoad(Program& p, BackEnd&) {
+int RunRoad(Program& p, BackEnd& back_end) {
+  const Road road = ChooseRoad(p.command_line);
+  if (road != Road::kBatch && !MenuTerminalReady(p, back_end)) return 1;
   try {
-    switch (ChooseRoad(p.command_line)) {
+    switch (road) {
       case Road::kBatch: RunBatch(p);
       case Road::kMenu: RunMenu(p);
       case Road::kResident:

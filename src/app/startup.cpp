@@ -59,12 +59,12 @@ bool CheckDataFiles(Program& p, const std::string& directory) {
   p.data.directory = directory;
   auto city = FindDataFile(directory, kCityFileName, kCityFileNameUpper);
   if (!city) {
-    p.platform.console.WriteLine("The file DMCITY.DAT must be in the current directory!");
+    p.platform.console.WriteErrorLine("The file DMCITY.DAT must be in the current directory!");
     return false;
   }
   auto prefix = FindDataFile(directory, kPrefixFileName, kPrefixFileNameUpper);
   if (!prefix) {
-    p.platform.console.WriteLine("The file DIALMAP.DAT must be in the current directory!");
+    p.platform.console.WriteErrorLine("The file DIALMAP.DAT must be in the current directory!");
     return false;
   }
   p.data.city_file = *city;

@@ -26,7 +26,7 @@ Road ChooseRoad(std::string_view command_line);
 std::optional<std::string> CurrentDirectory();
 
 // Sets the data directory and the two file paths. When a file is missing,
-// writes its message to the console and returns false; the city table
+// writes its message to standard error and returns false; the city table
 // file is checked first.
 bool CheckDataFiles(Program& p, const std::string& directory);
 

@@ -50,6 +50,7 @@ TEST(StartUpTest, LoadsSettingsAndFindsTheFiles) {
   EXPECT_EQ(h.program.data.city_file, h.data.directory() + "dmcity.dat");
   EXPECT_EQ(h.program.settings.rows, 43);
   EXPECT_EQ(h.headless.console.text(), "");
+  EXPECT_EQ(h.headless.console.errors(), "");
 }
 
 TEST(StartUpTest, MissingFilesAreReportedCityTableFirst) {
@@ -69,7 +70,8 @@ TEST(StartUpTest, MissingFilesAreReportedCityTableFirst) {
       if (!c.city) std::remove(h.data.paths().city_file.c_str());
       if (!c.prefix) std::remove(h.data.paths().prefix_file.c_str());
       EXPECT_FALSE(StartUp(h.program, tail, h.data.directory()));
-      EXPECT_EQ(h.headless.console.text(), c.message) << tail;
+      EXPECT_EQ(h.headless.console.errors(), c.message) << tail;
+      EXPECT_EQ(h.headless.console.text(), "") << tail;
     }
   }
 }
@@ -88,7 +90,7 @@ TEST(StartUpTest, CapitalFileNamesCountDirectoriesDoNot) {
   std::remove((other_dir + "dmcity.dat").c_str());
   mkdir((other_dir + "dmcity.dat").c_str(), 0755);
   EXPECT_FALSE(StartUp(other.program, "", other_dir));
-  EXPECT_EQ(other.headless.console.text(), kCityMessage);
+  EXPECT_EQ(other.headless.console.errors(), kCityMessage);
   rmdir((other_dir + "dmcity.dat").c_str());
 }
 

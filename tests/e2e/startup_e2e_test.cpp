@@ -1,5 +1,6 @@
 // Start-up as seen on a terminal: a missing data file is reported as one
-// plain line, before the screen is touched, whatever the command line.
+// plain line (on standard error, status 1), before the screen is touched,
+// whatever the command line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,7 +24,7 @@ void Place(TempDataDir& dir, const char* name, Entry entry) {
   if (entry == Entry::kDirectory) dir.MakeDirectory(name);
 }
 
-TEST(StartUpE2eTest, MissingDataFileGivesOnePlainLineAndExitZero) {
+TEST(StartUpE2eTest, MissingDataFileGivesOnePlainLineAndStatusOne) {
   struct Case {
     const char* label;
     Entry city;
@@ -51,7 +52,7 @@ TEST(StartUpE2eTest, MissingDataFileGivesOnePlainLineAndExitZero) {
       // Not one control sequence: the terminal's own line discipline turns
       // the line end into CR LF.
       EXPECT_EQ(session.output(), c.message + "\r\n");
-      EXPECT_EQ(session.exit_status(), ExitStatus::Exited(0));
+      EXPECT_EQ(session.exit_status(), ExitStatus::Exited(1));
       EXPECT_EQ(session.RowText(1), c.message);
       EXPECT_EQ(session.cursor().row, 2);
       EXPECT_EQ(session.cursor().col, 1);
@@ -78,17 +79,19 @@ TEST(StartUpE2eTest, AllCapitalFileNamesAreAccepted) {
 }
 
 // A descriptor closed at the start is taken as /dev/null: a closed input
-// is at its end (every key wait answers Esc), a closed output takes the
-// pages away. Nothing the program opens may take their place.
+// is at its end (every key wait answers Esc), a closed output cannot take
+// the pages (one line on standard error, status 1). Nothing the program
+// opens may take their place.
 TEST(StartUpE2eTest, ClosedStandardDescriptorsCountAsDevNull) {
   struct Case {
     std::vector<int> closed;
     std::vector<std::string> args;
+    int status = 0;
   };
   const Case cases[] = {
       {{0}, {}},                // the menu: Esc at once
       {{0}, {"818-555-1234"}},  // the page prompt: Esc at once
-      {{1}, {"818-555-1234"}},
+      {{1}, {"818-555-1234"}, 1},
       {{0, 1, 2}, {}},
   };
   for (const Case& c : cases) {
@@ -103,9 +106,11 @@ TEST(StartUpE2eTest, ClosedStandardDescriptorsCountAsDevNull) {
                         .closed = c.closed,
                         .screen_before = "$ dialmap"});
     ASSERT_TRUE(session.WaitForExit());
-    EXPECT_EQ(session.exit_status(), ExitStatus::Exited(0));
+    EXPECT_EQ(session.exit_status(), ExitStatus::Exited(c.status));
     EXPECT_FALSE(session.alt_screen());
-    EXPECT_EQ(session.RowText(1), "$ dialmap");
+    EXPECT_EQ(session.RowText(1), c.status == 0 ? "$ dialmap"
+                                                : "$ dialmapdialmap: cannot write the output: Bad "
+                                                  "file descriptor");
     EXPECT_EQ(dir.ReadFile("dialmap.dat"), before);
   }
 }

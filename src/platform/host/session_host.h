@@ -32,6 +32,7 @@
 #include "platform/key_parser.h"
 #include "platform/keyboard.h"
 #include "platform/resident_services.h"
+#include "platform/system/stdout_console.h"
 #include "platform/terminal/frame.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/video_memory.h"
@@ -99,9 +100,13 @@ class SessionHost : public ResidentServices {
    public:
     explicit HostConsole(SessionHost& host) : host_(host) {}
     void Write(std::string_view text) override { host_.ConsoleWrite(text); }
+    // Complaints (a missing data file) come before the host has the
+    // terminal: straight to standard error.
+    void WriteError(std::string_view text) override { errors_.WriteError(text); }
 
    private:
     SessionHost& host_;
+    StdoutConsole errors_;
   };
 
   // session_host.cpp: going resident, activations, leaving.

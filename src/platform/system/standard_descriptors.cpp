@@ -11,7 +11,9 @@ void OpenClosedStandardDescriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
     // The lowest free descriptor is `fd` itself, as those below are open.
-    const int opened = open("/dev/null", O_RDWR | O_NOCTTY);
+    // Read-only: a write to an output that was closed still fails (EBADF),
+    // so that the run can say its output went nowhere.
+    const int opened = open("/dev/null", O_RDONLY | O_NOCTTY);
     if (opened >= 0 && opened != fd) {
       dup2(opened, fd);
       close(opened);

@@ -1,23 +1,35 @@
-// Console output on standard output, as UTF-8 lines.
+// The console of a real run: standard output, and standard error for
+// complaints, in the character set of the user's locale.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
 #include "platform/console.h"
-#include "text/cp437.h"
+#include "text/charset.h"
 
 namespace dialmap {
 
 class StdoutConsole : public Console {
  public:
-  void Write(std::string_view text) override {
-    // A line end stays a line end, not the glyph of code 10.
-    std::string utf8;
-    for (char c : text) utf8 += c == '\n' ? std::string(1, c) : Cp437ToUtf8(std::string_view(&c, 1));
-    std::fwrite(utf8.data(), 1, utf8.size(), stdout);
-    std::fflush(stdout);
+  explicit StdoutConsole(Charset charset = Charset::kUtf8) : charset_(charset) {}
+  void Write(std::string_view text) override { Put(text, stdout); }
+  void WriteError(std::string_view text) override { Put(text, stderr); }
+
+ private:
+  // A line end stays a line end, not the glyph of code 10.
+  void Put(std::string_view text, std::FILE* stream) {
+    std::string encoded;
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string_view::npos; start = end + 1) {
+      encoded += Cp437ToCharset(text.substr(start, end - start), charset_) + "\n";
+    }
+    encoded += Cp437ToCharset(text.substr(start), charset_);
+    std::fwrite(encoded.data(), 1, encoded.size(), stream);
+    std::fflush(stream);
   }
+
+  Charset charset_;
 };
 
 }  // namespace dialmap

@@ -20,31 +20,6 @@ extern char** environ;
 namespace dialmap::e2e {
 namespace {
 
-// What the program sees of the test's environment, "NAME=value" each.
-std::vector<std::string> ChildEnvironment(const SessionOptions& options) {
-  std::map<std::string, std::optional<std::string>> changes = {
-      {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", std::nullopt},
-      {"LC_CTYPE", std::nullopt}, {"LINES", std::nullopt}, {"COLUMNS", std::nullopt},
-  };
-  for (const auto& [name, value] : options.env) changes[name] = value;
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view text(*entry);
-    if (!changes.contains(std::string(text.substr(0, text.find('='))))) env.emplace_back(text);
-  }
-  for (const auto& [name, value] : changes) {
-    if (value) env.push_back(name + "=" + *value);
-  }
-  return env;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 [[noreturn]] void Fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
@@ -92,6 +67,30 @@ int ReadLaunchReport(int report) {
 
 }  // namespace
 
+std::vector<std::string> ChildEnvironment(const EnvironmentChanges& env) {
+  EnvironmentChanges changes = {
+      {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", std::nullopt},
+      {"LC_CTYPE", std::nullopt}, {"LINES", std::nullopt}, {"COLUMNS", std::nullopt},
+  };
+  for (const auto& [name, value] : env) changes[name] = value;
+  std::vector<std::string> result;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string_view text(*entry);
+    if (!changes.contains(std::string(text.substr(0, text.find('='))))) result.emplace_back(text);
+  }
+  for (const auto& [name, value] : changes) {
+    if (value) result.push_back(name + "=" + *value);
+  }
+  return result;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> pointers;
+  for (std::string& s : strings) pointers.push_back(s.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 void PrintTo(const ExitStatus& status, std::ostream* out) {
   if (status.signaled) {
     *out << "killed by signal " << status.code << " (" << strsignal(status.code) << ")";
@@ -103,7 +102,7 @@ void PrintTo(const ExitStatus& status, std::ostream* out) {
 SpawnedChild SpawnInPty(const SessionOptions& options) {
   std::vector<std::string> args = {options.binary};
   args.insert(args.end(), options.args.begin(), options.args.end());
-  std::vector<std::string> env = ChildEnvironment(options);
+  std::vector<std::string> env = ChildEnvironment(options.env);
   std::vector<char*> argv = Pointers(args);
   std::vector<char*> envp = Pointers(env);
 

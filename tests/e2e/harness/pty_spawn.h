@@ -16,15 +16,24 @@
 
 namespace dialmap::e2e {
 
+// Changes to the test's environment; nullopt removes a variable.
+using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
+
+// What a program started by a test sees: the test's environment with the
+// defaults TERM=xterm-256color and LANG=C.UTF-8 (LC_ALL, LC_CTYPE, LINES
+// and COLUMNS removed, so that the character set and the terminal's size
+// are the test's choice), then `env` applied; "NAME=value" each.
+std::vector<std::string> ChildEnvironment(const EnvironmentChanges& env);
+
+// The null-terminated array of pointers into `strings` that execve takes.
+std::vector<char*> Pointers(std::vector<std::string>& strings);
+
 struct SessionOptions {
   std::string binary = {};
   std::vector<std::string> args = {};
   std::string working_dir = {};  // empty: the test's own
-  // Changes to the test's environment, applied after the defaults
-  // (TERM=xterm-256color, LANG=C.UTF-8; LC_ALL, LC_CTYPE, LINES and COLUMNS
-  // removed, so that the terminal's size and character set are the pty's).
-  // nullopt removes a variable.
-  std::map<std::string, std::optional<std::string>> env = {};
+  // Applied after the defaults of ChildEnvironment.
+  EnvironmentChanges env = {};
   int rows = 25;
   int cols = 80;
   // Standard descriptors (0, 1, 2) the program starts with closed, as a

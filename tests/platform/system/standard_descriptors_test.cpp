@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <functional>
 
 namespace dialmap {
@@ -40,7 +41,8 @@ TEST(StandardDescriptorsTest, ClosedOnesAreOpenedOnDevNullOthersAreKept) {
               fstat(1, &one);
               fstat(kept, &copy);
               if (one.st_ino != copy.st_ino || one.st_dev != copy.st_dev) return 2;
-              if ((fcntl(2, F_GETFL) & O_ACCMODE) != O_RDWR) return 3;
+              // Writing to it fails, as it did while it was closed.
+              if (write(2, "x", 1) != -1 || errno != EBADF) return 3;
               return 0;
             }),
             0);

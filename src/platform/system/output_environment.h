@@ -1,0 +1,22 @@
+// What the user's environment says about showing text, read once at the
+// start of a run: the character set of the locale (LC_ALL, LC_CTYPE,
+// LANG), and whether colour is unwanted (NO_COLOR set and not empty).
+#pragma once
+
+#include "text/charset.h"
+
+namespace dialmap {
+
+struct OutputEnvironment {
+  Charset charset = Charset::kUtf8;
+  bool no_color = false;
+};
+
+OutputEnvironment ReadOutputEnvironment();
+
+// UTF-8 when the locale's codeset is. A locale that is named but not
+// installed on this machine is judged by its name ("en_US.UTF-8"), as
+// terminal programs commonly do; the process's own locale is not changed.
+Charset LocaleCharset();
+
+}  // namespace dialmap

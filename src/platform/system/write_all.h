@@ -1,0 +1,13 @@
+// Writing the whole of a buffer to a blocking descriptor, through short
+// writes and interrupted ones.
+#pragma once
+
+#include <string_view>
+
+namespace dialmap {
+
+// 0, or the errno of the write that failed (EIO for one that wrote
+// nothing).
+int WriteAll(int fd, std::string_view bytes);
+
+}  // namespace dialmap

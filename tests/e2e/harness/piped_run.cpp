@@ -1,0 +1,151 @@
+#include "e2e/harness/piped_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <stdexcept>
+
+namespace dialmap::e2e {
+namespace {
+
+constexpr std::chrono::seconds kLimit{20};
+
+[[noreturn]] void Fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + std::strerror(errno));
+}
+
+struct Pipe {
+  int read = -1;
+  int write = -1;
+  Pipe() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) Fail("pipe2");
+    read = ends[0];
+    write = ends[1];
+  }
+};
+
+// The input as a file of its own (no pipe to fill, nor a SIGPIPE when the
+// program does not read it all).
+int InputFile(const std::string& input) {
+  const int fd = memfd_create("dialmap-input", MFD_CLOEXEC);
+  if (fd < 0) Fail("memfd_create");
+  if (write(fd, input.data(), input.size()) != static_cast<ssize_t>(input.size())) Fail("write");
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+class Actions {
+ public:
+  Actions(const PipedOptions& options, int in, const Pipe& out, const Pipe& err) {
+    posix_spawn_file_actions_init(&actions_);
+    posix_spawn_file_actions_adddup2(&actions_, in, STDIN_FILENO);
+    if (options.output == StandardOutput::kPipe) {
+      posix_spawn_file_actions_adddup2(&actions_, out.write, STDOUT_FILENO);
+    } else if (options.output == StandardOutput::kClosed) {
+      posix_spawn_file_actions_addclose(&actions_, STDOUT_FILENO);
+    } else {
+      posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+    }
+    posix_spawn_file_actions_adddup2(&actions_, err.write, STDERR_FILENO);
+    if (!options.working_dir.empty()) {
+      posix_spawn_file_actions_addchdir_np(&actions_, options.working_dir.c_str());
+    }
+  }
+  ~Actions() { posix_spawn_file_actions_destroy(&actions_); }
+  const posix_spawn_file_actions_t* get() const { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_{};
+};
+
+// Default handling of every signal and none blocked, as from a shell.
+class Attributes {
+ public:
+  Attributes() {
+    posix_spawnattr_init(&attributes_);
+    sigset_t signals;
+    sigemptyset(&signals);
+    posix_spawnattr_setsigmask(&attributes_, &signals);
+    sigfillset(&signals);
+    posix_spawnattr_setsigdefault(&attributes_, &signals);
+    posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  ~Attributes() { posix_spawnattr_destroy(&attributes_); }
+  const posix_spawnattr_t* get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_{};
+};
+
+// Reads both descriptors to their end (or until the limit).
+bool ReadBoth(int out_fd, int err_fd, std::string& out, std::string& err) {
+  const auto deadline = std::chrono::steady_clock::now() + kLimit;
+  pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+  std::string* sinks[2] = {&out, &err};
+  while (fds[0].fd >= 0 || fds[1].fd >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    if (poll(fds, 2, static_cast<int>(left.count())) < 0 && errno != EINTR) Fail("poll");
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+        sinks[i]->append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+        close(fds[i].fd);
+        fds[i].fd = -1;
+      }
+    }
+  }
+  return true;
+}
+
+ExitStatus Reap(pid_t pid) {
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) Fail("waitpid");
+  }
+  return WIFSIGNALED(status) ? ExitStatus::KilledBy(WTERMSIG(status))
+                             : ExitStatus::Exited(WEXITSTATUS(status));
+}
+
+}  // namespace
+
+PipedResult RunPiped(const PipedOptions& options) {
+  std::vector<std::string> args = {options.binary};
+  args.insert(args.end(), options.args.begin(), options.args.end());
+  std::vector<std::string> env = ChildEnvironment(options.env);
+  std::vector<char*> argv = Pointers(args);
+  std::vector<char*> envp = Pointers(env);
+  const int in = InputFile(options.input);
+  Pipe out, err;
+  pid_t pid = -1;
+  {
+    const Actions actions(options, in, out, err);
+    const Attributes attributes;
+    errno = posix_spawn(&pid, argv[0], actions.get(), attributes.get(), argv.data(), envp.data());
+    if (errno != 0) Fail("cannot run " + options.binary);
+  }
+  for (int fd : {in, out.write, err.write}) close(fd);
+  PipedResult result;
+  if (!ReadBoth(out.read, err.read, result.out, result.err)) {
+    kill(pid, SIGKILL);
+    Reap(pid);
+    throw std::runtime_error(options.binary + " did not end; its errors so far: " + result.err);
+  }
+  result.status = Reap(pid);
+  return result;
+}
+
+}  // namespace dialmap::e2e
