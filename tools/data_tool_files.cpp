@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include "data/data_layout.h"
 
@@ -122,6 +124,23 @@ void RemoveFiles(const std::vector<std::string>& paths) {
 }
 
 }  // namespace
+
+Status MakeDirectories(const std::string& directory) {
+  std::error_code error;
+  std::filesystem::create_directories(directory, error);
+  if (error) return Status::Error(directory + ": " + error.message());
+  return Status::Ok();
+}
+
+std::vector<std::string> ExistingDataFiles(const std::string& directory) {
+  std::vector<std::string> found;
+  for (const char* name : {kPrefixFileName, kPrefixFileNameUpper, kCityFileName, kCityFileNameUpper}) {
+    const std::string path = JoinPath(directory, name);
+    struct stat info {};
+    if (lstat(path.c_str(), &info) == 0) found.push_back(path);
+  }
+  return found;
+}
 
 Status ReadSourceTexts(const std::string& directory, SourceTexts& sources) {
   for (auto [name, text] : {std::pair{kCitiesSource, &sources.cities},

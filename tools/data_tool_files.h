@@ -26,6 +26,12 @@ Status ReadSourceTexts(const std::string& directory, SourceTexts& sources);
 // far above the real one.
 Status ReadDataImage(const std::string& directory, DataImage& image);
 
+// `directory` and any of its parents that are missing, like mkdir -p.
+Status MakeDirectories(const std::string& directory);
+
+// The paths of the data files, in either spelling, that `directory` holds.
+std::vector<std::string> ExistingDataFiles(const std::string& directory);
+
 // Every file is written (replacing any file of its name), or none is
 // changed and no temporary is left behind. Only a rename failing midway,
 // which takes the directory changing under us, could leave some files

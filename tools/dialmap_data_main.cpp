@@ -1,11 +1,13 @@
 // dialmap-data: builds dialmap.dat and dmcity.dat from their text sources,
-// and dumps a pair of data files back to sources.
+// dumps a pair of data files back to sources, and puts a copy of the
+// installed sample data where a user wants to run dialmap.
 #include <iostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "data/data_layout.h"
+#include "platform/system/installed_paths.h"
 #include "tools/data_sources.h"
 #include "tools/data_tool_files.h"
 
@@ -13,15 +15,20 @@ namespace dialmap {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: dialmap-data build <source-dir> <output-dir>\n"
+    "Usage: dialmap-data init [<dir>]\n"
+    "       dialmap-data build <source-dir> <output-dir>\n"
     "       dialmap-data dump <data-dir> <source-dir>\n"
     "\n"
+    "init   copies the installed sample data, dialmap.dat and dmcity.dat, into\n"
+    "       <dir> (default: the current directory) as files you can edit; it\n"
+    "       refuses to replace data files that are already there.\n"
     "build  reads cities.csv, prefixes.csv and settings.csv from <source-dir> and\n"
     "       writes dialmap.dat and dmcity.dat to <output-dir>; on any fault in the\n"
     "       sources it names the file and line and writes nothing.\n"
     "dump   reads dialmap.dat and dmcity.dat from <data-dir> and writes the three\n"
     "       sources to <source-dir>; building them gives the same bytes again.\n"
-    "       Files that sources cannot express are refused with the reason.\n";
+    "       Files that sources cannot express are refused with the reason.\n"
+    "Output directories are created when missing.\n";
 
 // Enough to see what is wrong with a damaged file without a flood.
 constexpr size_t kShownFaults = 20;
@@ -39,6 +46,24 @@ int ReportFaults(const std::vector<SourceError>& faults, const std::string& dire
   return Fail("nothing written");
 }
 
+// Creates `directory` when it is missing, then writes the files together.
+int WriteInto(const std::string& directory, const std::vector<NamedFile>& files) {
+  Status status = MakeDirectories(directory);
+  if (status.ok()) status = WriteFilesTogether(directory, files);
+  return status.ok() ? 0 : Fail(status.message());
+}
+
+int Init(const std::string& directory) {
+  const std::vector<std::string> existing = ExistingDataFiles(directory);
+  if (!existing.empty()) return Fail(existing.front() + " already exists; nothing written");
+  const std::string sample_dir = InstalledSampleDirectory();
+  DataImage image;
+  if (Status status = ReadDataImage(sample_dir, image); !status.ok()) {
+    return Fail("no installed sample data: " + status.message());
+  }
+  return WriteInto(directory, {{kPrefixFileName, image.prefix_file}, {kCityFileName, image.city_file}});
+}
+
 int Build(const std::string& source_dir, const std::string& output_dir) {
   SourceTexts sources;
   if (Status status = ReadSourceTexts(source_dir, sources); !status.ok()) return Fail(status.message());
@@ -47,9 +72,8 @@ int Build(const std::string& source_dir, const std::string& output_dir) {
     std::cerr << "warning: " << Describe(warning, source_dir) << "\n";
   }
   if (!result.image) return ReportFaults(result.errors, source_dir);
-  const Status status = WriteFilesTogether(output_dir, {{kPrefixFileName, result.image->prefix_file},
-                                                        {kCityFileName, result.image->city_file}});
-  return status.ok() ? 0 : Fail(status.message());
+  return WriteInto(output_dir, {{kPrefixFileName, result.image->prefix_file},
+                               {kCityFileName, result.image->city_file}});
 }
 
 int Dump(const std::string& data_dir, const std::string& source_dir) {
@@ -57,10 +81,9 @@ int Dump(const std::string& data_dir, const std::string& source_dir) {
   if (Status status = ReadDataImage(data_dir, image); !status.ok()) return Fail(status.message());
   const DumpResult result = DumpImage(image);
   if (!result.sources) return ReportFaults(result.errors, data_dir);
-  const Status status = WriteFilesTogether(source_dir, {{kCitiesSource, result.sources->cities},
-                                                        {kPrefixesSource, result.sources->prefixes},
-                                                        {kSettingsSource, result.sources->settings}});
-  return status.ok() ? 0 : Fail(status.message());
+  return WriteInto(source_dir, {{kCitiesSource, result.sources->cities},
+                               {kPrefixesSource, result.sources->prefixes},
+                               {kSettingsSource, result.sources->settings}});
 }
 
 int Run(const std::vector<std::string>& args) {
@@ -68,6 +91,11 @@ int Run(const std::vector<std::string>& args) {
     std::cout << kUsage;
     return 0;
   }
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "dialmap-data 4.0\nbuild " DIALMAP_BUILD_VERSION "\n";
+    return 0;
+  }
+  if (!args.empty() && args.size() <= 2 && args[0] == "init") return Init(args.size() == 2 ? args[1] : ".");
   if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
   if (args.size() == 3 && args[0] == "dump") return Dump(args[1], args[2]);
   std::cerr << kUsage;

@@ -1,7 +1,8 @@
-# Runs dialmap-data as a user would: TOOL, SAMPLE (the sample directory)
-# and WORK (a scratch directory) are given with -D.
+# Runs dialmap-data as a user would: TOOL, SAMPLE (the sample directory),
+# BUILD (the build tree, installed into a scratch prefix for `init`) and
+# WORK (a scratch directory) are given with -D.
 file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}/built" "${WORK}/dumped" "${WORK}/bad" "${WORK}/bad-out")
+file(MAKE_DIRECTORY "${WORK}/bad" "${WORK}/bad-out")
 
 function(run expected_result)
   execute_process(COMMAND "${TOOL}" ${ARGN} RESULT_VARIABLE result ERROR_VARIABLE errors OUTPUT_QUIET)
@@ -18,14 +19,15 @@ function(expect_same a b)
   endif()
 endfunction()
 
+# The output directories are made, parents and all.
 run(0 build "${SAMPLE}" "${WORK}/built")
 foreach(name dialmap.dat dmcity.dat)
   expect_same("${SAMPLE}/${name}" "${WORK}/built/${name}")
 endforeach()
 
-run(0 dump "${WORK}/built" "${WORK}/dumped")
+run(0 dump "${WORK}/built" "${WORK}/new/dumped")
 foreach(name cities.csv prefixes.csv settings.csv)
-  expect_same("${SAMPLE}/${name}" "${WORK}/dumped/${name}")
+  expect_same("${SAMPLE}/${name}" "${WORK}/new/dumped/${name}")
 endforeach()
 
 # Bad sources: the faults on stderr, and nothing in the output directory.
@@ -43,3 +45,49 @@ endif()
 
 run(0 --help)
 run(2 build "${SAMPLE}")
+
+# init, from an installation: the sample as files of one's own, even where
+# the installed ones are read-only; never over data files already there.
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${WORK}/prefix"
+                RESULT_VARIABLE failed OUTPUT_QUIET)
+if(failed)
+  message(FATAL_ERROR "cannot install ${BUILD} into ${WORK}/prefix")
+endif()
+file(CHMOD_RECURSE "${WORK}/prefix/share/dialmap/sample" FILE_PERMISSIONS OWNER_READ GROUP_READ WORLD_READ)
+set(TOOL "${WORK}/prefix/bin/dialmap-data")
+file(MAKE_DIRECTORY "${WORK}/cwd")
+execute_process(COMMAND "${TOOL}" init WORKING_DIRECTORY "${WORK}/cwd" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "dialmap-data init in the current directory: exit ${result}")
+endif()
+run(0 init "${WORK}/init/new")
+foreach(directory cwd init/new)
+  foreach(name dialmap.dat dmcity.dat)
+    expect_same("${SAMPLE}/${name}" "${WORK}/${directory}/${name}")
+    execute_process(COMMAND stat -c %A "${WORK}/${directory}/${name}" OUTPUT_VARIABLE mode)
+    if(NOT mode MATCHES "^-rw")
+      message(FATAL_ERROR "${directory}/${name} is not writable: ${mode}")
+    endif()
+  endforeach()
+endforeach()
+
+foreach(present dialmap.dat DMCITY.DAT)
+  file(REMOVE_RECURSE "${WORK}/taken")
+  file(WRITE "${WORK}/taken/${present}" "mine")
+  run(1 init "${WORK}/taken")
+  if(NOT errors MATCHES "taken/${present} already exists; nothing written")
+    message(FATAL_ERROR "unexpected message: ${errors}")
+  endif()
+  file(GLOB left RELATIVE "${WORK}/taken" "${WORK}/taken/*" "${WORK}/taken/.*")
+  file(READ "${WORK}/taken/${present}" kept)
+  if(NOT left STREQUAL present OR NOT kept STREQUAL "mine")
+    message(FATAL_ERROR "init changed a directory with ${present}: ${left}")
+  endif()
+endforeach()
+
+# The installed program's help names the installed sample.
+execute_process(COMMAND "${WORK}/prefix/bin/dialmap" --help OUTPUT_VARIABLE help)
+string(FIND "${help}" "${WORK}/prefix/share/dialmap/sample" at)
+if(at LESS 0)
+  message(FATAL_ERROR "the help does not name the installed sample:\n${help}")
+endif()
