@@ -27,13 +27,14 @@ const char* LocaleName() {
 
 }  // namespace
 
+// setlocale, not newlocale: in a static-pie program a locale made by
+// newlocale reports the C codeset whatever it is. The program's own
+// locale is put back at once.
 Charset LocaleCharset() {
-  const locale_t locale = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) {
-    return NamesUtf8(LocaleName()) ? Charset::kUtf8 : Charset::kAscii;
-  }
-  const bool utf8 = NamesUtf8(nl_langinfo_l(CODESET, locale));
-  freelocale(locale);
+  const std::string previous = setlocale(LC_CTYPE, nullptr);
+  const char* chosen = setlocale(LC_CTYPE, "");
+  const bool utf8 = chosen != nullptr ? NamesUtf8(nl_langinfo(CODESET)) : NamesUtf8(LocaleName());
+  setlocale(LC_CTYPE, previous.c_str());
   return utf8 ? Charset::kUtf8 : Charset::kAscii;
 }
 

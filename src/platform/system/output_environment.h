@@ -16,7 +16,7 @@ OutputEnvironment ReadOutputEnvironment();
 
 // UTF-8 when the locale's codeset is. A locale that is named but not
 // installed on this machine is judged by its name ("en_US.UTF-8"), as
-// terminal programs commonly do; the process's own locale is not changed.
+// terminal programs commonly do. The process's locale is left as it was.
 Charset LocaleCharset();
 
 }  // namespace dialmap
