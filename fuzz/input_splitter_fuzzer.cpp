@@ -1,0 +1,46 @@
+// Arbitrary terminal input, fed in arbitrary pieces with timeouts between
+// them: the items' bytes, joined, are the input whatever the cuts; a key
+// item's bytes decode to its event; consecutive bytes are one item; and
+// nothing stays pending after a timeout.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host/input_splitter.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace dialmap;
+  InputSplitter splitter;
+  std::vector<InputItem> items;
+  std::string input;
+  // The first byte of each piece says how long the piece is and whether a
+  // timeout follows it.
+  size_t i = 0;
+  while (i < size) {
+    const uint8_t control = data[i++];
+    const size_t length = std::min<size_t>(control & 0x3F, size - i);
+    const std::string_view piece(reinterpret_cast<const char*>(data + i), length);
+    input += piece;
+    splitter.Feed(piece, items);
+    i += length;
+    if (control & 0x40) {
+      splitter.Timeout(items);
+      if (splitter.pending()) std::abort();
+    }
+  }
+  splitter.Timeout(items);
+  std::string joined;
+  for (size_t k = 0; k < items.size(); ++k) {
+    const InputItem& item = items[k];
+    if (item.bytes.empty()) std::abort();
+    if (item.kind == InputItem::Kind::kBytes && k > 0 && items[k - 1].kind == InputItem::Kind::kBytes) std::abort();
+    if (item.kind == InputItem::Kind::kKey && DecodeKittyKey(item.bytes) != item.key) std::abort();
+    joined += item.bytes;
+  }
+  if (joined != input) std::abort();
+  return 0;
+}
