@@ -74,6 +74,14 @@ class TerminalBackEnd : public BackEnd {
   Platform platform_{video_, screen_, screen_, clock_, printers_, console_};
 };
 
+// The user's wishes over what terminfo says: the locale's character set,
+// and under NO_COLOR the pens of a monochrome screen.
+TerminalCaps ForUser(TerminalCaps caps, const OutputEnvironment& environment) {
+  caps.charset = environment.charset;
+  if (environment.no_color) caps.colors = 0;
+  return caps;
+}
+
 // Standard output is a terminal, but one that cannot place its cursor.
 bool OnDumbTerminal() {
   return isatty(STDOUT_FILENO) == 1 && !LoadTerminalCaps(nullptr, STDOUT_FILENO).addressable();
@@ -115,7 +123,7 @@ std::unique_ptr<BackEnd> MakeBackEnd(const std::string& data_directory) {
   const OutputEnvironment environment = ReadOutputEnvironment();
   const bool on_terminal = isatty(STDOUT_FILENO) == 1;
   if (on_terminal) {
-    TerminalCaps caps = LoadTerminalCaps(nullptr, STDOUT_FILENO);
+    TerminalCaps caps = ForUser(LoadTerminalCaps(nullptr, STDOUT_FILENO), environment);
     if (caps.addressable()) {
       return std::make_unique<TerminalBackEnd>(data_directory, std::move(caps), environment.charset);
     }

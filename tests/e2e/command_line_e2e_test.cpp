@@ -141,5 +141,48 @@ TEST(CommandLineE2eTest, ATerminalThatCannotPlaceItsCursorRefusesTheMenu) {
   EXPECT_NE(words.output().find(kAnswer + "\r\n"), std::string::npos) << Printable(words.output());
 }
 
+// The menu's double frame and shaded backdrop under the C locale: DEC line
+// drawing (single lines), not one byte outside ASCII.
+TEST(CommandLineE2eTest, FramesAndShadesGoThroughTheLineDrawingSetOutsideUtf8) {
+  TempDataDir dir;
+  dir.CopySampleData();
+  PtySession session = StartMenu(dir, {}, {{"LC_ALL", "C"}});
+  ASSERT_TRUE(session.WaitForText("9) Exit to DOS"));
+  ASSERT_TRUE(session.WaitQuiet());
+  EXPECT_EQ(session.TextAt(6, 18, 3), "┌──");
+  EXPECT_EQ(session.TextAt(7, 18, 1), "│");
+  EXPECT_EQ(session.TextAt(1, 1, 3), "▒▒▒");
+  EXPECT_NE(session.output().find("\x1b(0"), std::string::npos);
+  const std::string& bytes = session.output();
+  EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }));
+  session.Press(keys::kEsc);
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.exit_status(), ExitStatus::Exited(0));
+  // The terminal is not left in the line-drawing set.
+  EXPECT_NE(bytes.find("\x1b(B", bytes.rfind("\x1b(0")), std::string::npos);
+}
+
+// No colour at all, only the renditions of a monochrome screen.
+TEST(CommandLineE2eTest, NoColorGivesMonochromePens) {
+  TempDataDir dir;
+  dir.CopySampleData();
+  for (const char* no_color : {"1", ""}) {
+    SCOPED_TRACE(std::string("NO_COLOR=") + no_color);
+    PtySession session = StartMenu(dir, {}, {{"NO_COLOR", no_color}});
+    ASSERT_TRUE(session.WaitForText("9) Exit to DOS"));
+    ASSERT_TRUE(session.WaitQuiet());
+    const std::string& bytes = session.output();
+    const std::regex sgr("\x1b\\[([0-9;]*)m");
+    bool coloured = false;
+    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), sgr); it != std::sregex_iterator(); ++it) {
+      const std::string params = (*it)[1];
+      coloured = coloured || std::regex_search(params, std::regex("(^|;)(3|4|9|10)[0-9]"));
+    }
+    EXPECT_EQ(coloured, *no_color == '\0');
+    session.Press(keys::kEsc);
+    ASSERT_TRUE(session.WaitForExit());
+  }
+}
+
 }  // namespace
 }  // namespace dialmap::e2e

@@ -27,8 +27,7 @@ bool CursorShown(const Picture& picture) {
 // The default rendition, an empty screen, the cursor home (clear homes it
 // by definition).
 void ClearScreen(Painter& painter) {
-  painter.Write(painter.caps().sgr0);
-  painter.state().pen = Pen{};
+  painter.ResetRendition();
   painter.Write(painter.caps().clear);
   const int at = painter.caps().clear.empty() ? -1 : 0;
   painter.state().row = at;

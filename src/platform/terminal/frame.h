@@ -46,6 +46,7 @@ struct TerminalState {
   Picture picture;      // on the screen, or waiting behind the notice
   bool notice = false;  // the too-small notice is shown instead
   Pen pen;              // the rendition in force
+  bool line_drawing = false;  // the line-drawing set is in force (smacs)
   int row = -1;         // the terminal's cursor, from 0; -1: not known
   int col = -1;
   std::optional<bool> cursor_visible;  // nullopt: not known

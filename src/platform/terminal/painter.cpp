@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "text/charset.h"
 #include "text/cp437.h"
 
 namespace dialmap {
@@ -10,15 +11,19 @@ namespace {
 constexpr int kColumns = VideoMemory::kColumns;
 constexpr int kMaxWriteThrough = 4;  // more cells than this cost more than any move
 
-void AppendGlyph(uint8_t ch, std::string& out) {
-  if (ShowsBlank(ch)) {
-    out += ' ';
-  } else {
-    AppendUtf8(Cp437ToUnicode(ch), out);
-  }
-}
-
 }  // namespace
+
+Glyph GlyphOf(uint8_t ch, const TerminalCaps& caps) {
+  if (ShowsBlank(ch)) return Glyph{" ", false};
+  if (caps.charset == Charset::kUtf8) {
+    Glyph glyph;
+    AppendUtf8(Cp437ToUnicode(ch), glyph.bytes);
+    return glyph;
+  }
+  const char key = LineDrawingKey(ch);
+  if (key != '\0' && caps.LineDrawing(key) != '\0') return Glyph{std::string(1, caps.LineDrawing(key)), true};
+  return Glyph{std::string(1, AsciiForm(ch)), false};
+}
 
 Painter::Painter(const TerminalCaps& caps, const Picture& next, TerminalState start)
     : caps_(caps), next_(next), pens_(MakePenTable(caps, next.blink)), state_(std::move(start)) {}
@@ -34,7 +39,9 @@ std::string Painter::WriteThrough(int row, int from, int to) const {
     const Look look = LookAt(row, col);
     const Pen pen = look.blank ? BlankForm(state_.pen) : state_.pen;
     if (look.pen != pen) return {};
-    AppendGlyph(look.ch, glyphs);
+    const Glyph glyph = GlyphOf(look.ch, caps_);
+    if (glyph.line_drawing != state_.line_drawing) return {};
+    glyphs += glyph.bytes;
   }
   return glyphs;
 }
@@ -60,8 +67,28 @@ void Painter::MoveTo(int row, int col) {
 }
 
 void Painter::SetPen(const Pen& pen) {
-  bytes_ += PenChange(state_.pen, pen, caps_);
+  const std::string change = PenChange(state_.pen, pen, caps_);
+  if (!caps_.sgr0.empty() && change.starts_with(caps_.sgr0) && caps_.Sgr0LeavesLineDrawing()) {
+    state_.line_drawing = false;
+  }
+  bytes_ += change;
   state_.pen = pen;
+}
+
+void Painter::ResetRendition() {
+  bytes_ += caps_.sgr0;
+  if (state_.line_drawing && !caps_.Sgr0LeavesLineDrawing()) bytes_ += caps_.rmacs;
+  state_.line_drawing = false;
+  state_.pen = Pen{};
+}
+
+void Painter::PutGlyph(uint8_t ch) {
+  const Glyph glyph = GlyphOf(ch, caps_);
+  if (glyph.line_drawing != state_.line_drawing) {
+    bytes_ += glyph.line_drawing ? caps_.smacs : caps_.rmacs;
+    state_.line_drawing = glyph.line_drawing;
+  }
+  bytes_ += glyph.bytes;
 }
 
 void Painter::DrawCell(int row, int col) {
@@ -71,7 +98,7 @@ void Painter::DrawCell(int row, int col) {
   const Look look = LookAt(row, col);
   MoveTo(row, col);
   if (!look.blank || BlankForm(state_.pen) != look.pen) SetPen(PenAt(row, col));
-  AppendGlyph(look.ch, bytes_);
+  PutGlyph(look.ch);
   Advance();
 }
 

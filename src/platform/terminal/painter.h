@@ -30,6 +30,15 @@ inline Look LookOf(const Cell& cell, const Pen& pen) {
   return Look{false, cell.ch, pen};
 }
 
+// The bytes that show a code page 437 character: its UTF-8 form, or,
+// where the locale is not UTF-8, a byte of the line-drawing set (for the
+// frames and shades the terminal's acsc has) or of ASCII.
+struct Glyph {
+  std::string bytes;
+  bool line_drawing = false;  // shown in the line-drawing set
+};
+Glyph GlyphOf(uint8_t ch, const TerminalCaps& caps);
+
 class Painter {
  public:
   Painter(const TerminalCaps& caps, const Picture& next, TerminalState start);
@@ -41,6 +50,8 @@ class Painter {
   void Write(const std::string& bytes) { bytes_ += bytes; }
   void MoveTo(int row, int col);
   void SetPen(const Pen& pen);
+  // sgr0, and out of the line-drawing set: the terminal's defaults.
+  void ResetRendition();
   void DrawCell(int row, int col);
   // Erases the run of like blanks from (row, col) if that is shorter than
   // writing it; the number of cells it covered, 0 if it did not.
@@ -54,6 +65,8 @@ class Painter {
   // The glyphs of the cells [from, to) of `row` when the pen in force draws
   // them all as the picture wants; empty otherwise.
   std::string WriteThrough(int row, int from, int to) const;
+  // The glyph, going into or out of the line-drawing set as it needs.
+  void PutGlyph(uint8_t ch);
   void Advance();
 
   const TerminalCaps& caps_;

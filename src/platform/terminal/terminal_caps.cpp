@@ -21,6 +21,8 @@ constexpr StringCap kStringCaps[] = {
     {"smcup", &TerminalCaps::smcup}, {"rmcup", &TerminalCaps::rmcup},
     {"civis", &TerminalCaps::civis}, {"cnorm", &TerminalCaps::cnorm},
     {"Ss", &TerminalCaps::ss},       {"Se", &TerminalCaps::se},
+    {"acsc", &TerminalCaps::acsc},   {"smacs", &TerminalCaps::smacs},
+    {"rmacs", &TerminalCaps::rmacs}, {"enacs", &TerminalCaps::enacs},
 };
 
 // Padding ("$<5>", "$<100/>") is for tputs to turn into delays; a modern
@@ -101,6 +103,9 @@ TerminalCaps AnsiTerminalCaps(int colors) {
   caps.cnorm = "\x1b[?25h";
   caps.ss = "\x1b[%p1%d q";
   caps.se = "\x1b[0 q";
+  caps.acsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+  caps.smacs = "\x1b(0";
+  caps.rmacs = "\x1b(B";
   SetAnsiColors(caps, colors);
   caps.bce = true;
   caps.am = true;
@@ -126,6 +131,13 @@ TerminalCaps LoadTerminalCaps(const char* term, int fd) {
   set_curterm(previous);
   del_curterm(loaded);
   return caps;
+}
+
+char TerminalCaps::LineDrawing(char key) const {
+  for (size_t i = 0; i + 1 < acsc.size(); i += 2) {
+    if (acsc[i] == key) return acsc[i + 1];
+  }
+  return '\0';
 }
 
 std::string Expand(const std::string& capability, int first, int second) {

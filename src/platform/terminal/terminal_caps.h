@@ -10,6 +10,8 @@
 
 #include <string>
 
+#include "text/charset.h"
+
 namespace dialmap {
 
 struct TerminalCaps {
@@ -24,13 +26,26 @@ struct TerminalCaps {
   // Modes: smcup/rmcup (alternate screen), civis/cnorm (cursor hidden or
   // normal), ss/se (cursor style n, DECSCUSR, and the terminal's own style).
   std::string smcup, rmcup, civis, cnorm, ss, se;
+  // Line drawing: acsc (pairs of a VT100 line-drawing key and the byte the
+  // terminal shows it with), smacs/rmacs (into and out of that set), enacs
+  // (makes the set available, sent once).
+  std::string acsc, smacs, rmacs, enacs;
 
   int colors = 0;     // 0 or 2 for none; 8, 16, 256, or 2^24 for direct colour
   bool bce = false;   // erasing paints the current background colour
   bool am = false;    // the cursor wraps after the last column...
   bool xenl = false;  // ...but only at the next character, so the corner is safe
 
+  // Not terminfo's: the character set of the user's locale. Outside UTF-8
+  // the frames and shades go through the line-drawing set.
+  Charset charset = Charset::kUtf8;
+
   bool addressable() const { return !cup.empty(); }
+  // The byte that shows line-drawing `key` in the alternate set, or '\0'
+  // when acsc does not have it.
+  char LineDrawing(char key) const;
+  // Whether sgr0 also leaves the line-drawing set (xterm's does).
+  bool Sgr0LeavesLineDrawing() const { return !rmacs.empty() && sgr0.find(rmacs) != std::string::npos; }
 };
 
 // The terminfo entry of `term` (nullptr: $TERM), with `fd` the terminal's

@@ -43,7 +43,8 @@ void WriteAll(int fd, const std::string& bytes) {
 
 // The cursor's own style comes back after cnorm, which may reset it.
 std::string LeaveBytes(const TerminalCaps& caps, bool style_changed) {
-  std::string bytes = caps.sgr0 + caps.cnorm;
+  const bool line_drawing = caps.charset == Charset::kAscii;
+  std::string bytes = (line_drawing ? caps.rmacs : "") + caps.sgr0 + caps.cnorm;
   if (style_changed) bytes += caps.se.empty() ? Expand(caps.ss, 0) : caps.se;
   return bytes + caps.rmcup;
 }
@@ -54,6 +55,7 @@ TerminalCaps Addressable(TerminalCaps caps) {
   if (caps.addressable()) return caps;
   TerminalCaps ansi = AnsiTerminalCaps(8);
   ansi.bce = false;
+  ansi.charset = caps.charset;
   return ansi;
 }
 
@@ -84,7 +86,7 @@ std::string TerminalScreen::Enter() {
   }
   entered_ = true;
   size_ = ReadSize();
-  return caps_.smcup;
+  return caps_.smcup + (caps_.charset == Charset::kAscii ? caps_.enacs : "");
 }
 
 void TerminalScreen::Leave() {

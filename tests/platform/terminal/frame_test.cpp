@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <random>
 #include <string>
@@ -186,6 +187,33 @@ TEST(FrameTest, EveryCodeShowsItsGlyph) {
   EXPECT_EQ(terminal.vt().Row(0).rfind(" ☺☻♥♦♣♠•◘○", 0), 0u);
   EXPECT_EQ(terminal.vt().At(2, 16).ch, U'░');  // code 176
   EXPECT_EQ(terminal.vt().At(3, 15).ch, U' ');  // code 255
+}
+
+// Outside UTF-8: frames (double ones as single) and shades in the
+// line-drawing set where acsc has them, their ASCII stand-ins where it
+// does not, '?' for the rest, and never a byte above 127. After a
+// rendition reset (xterm's sgr0 also leaves the set) the set is chosen again.
+TEST(FrameTest, OutsideUtf8FramesGoThroughTheLineDrawingSet) {
+  TerminalCaps xterm = AnsiTerminalCaps(256);
+  xterm.charset = Charset::kAscii;
+  xterm.sgr0 = "\x1b(B\x1b[m";
+  TerminalCaps no_acsc = xterm;
+  no_acsc.acsc.clear();
+  const std::pair<TerminalCaps, std::vector<std::string>> cases[] = {
+      {xterm, {"┌─┐ caf? ▒#", "│x│"}},
+      {no_acsc, {"+-+ caf? :#", "|x|"}},
+  };
+  for (const auto& [caps, rows] : cases) {
+    VideoMemory video;
+    Write(video, 1, 1, "\xC9\xCD\xBB caf\x82 \xB0\xDB", 0x1E);
+    Write(video, 1, 2, "\xCD", 0x9F);  // blinking: the next cell loses that through sgr0
+    Write(video, 2, 1, "\xBAx\xBA", 0x1E);
+    Terminal terminal(caps, TerminalSize{25, 80});
+    const std::string bytes = terminal.Show(video);
+    EXPECT_TRUE(std::all_of(bytes.begin(), bytes.end(), [](char c) { return (c & 0x80) == 0; }));
+    EXPECT_EQ(terminal.vt().Row(0), rows[0]);
+    EXPECT_EQ(terminal.vt().Row(1), rows[1]);
+  }
 }
 
 TEST(FrameTest, ColoursByTerminal) {

@@ -15,11 +15,17 @@ TEST(TerminalCapsTest, FromTerminfo) {
   EXPECT_EQ(Expand(xterm.setab, 19), "\x1b[48;5;19m");
   EXPECT_EQ(Expand(xterm.ss, 3), "\x1b[3 q");
   EXPECT_EQ(xterm.smcup.substr(0, 8), "\x1b[?1049h");
+  EXPECT_EQ(xterm.LineDrawing('q'), 'q');
+  EXPECT_EQ(xterm.LineDrawing('0'), '\0');  // no solid block in xterm's set
+  EXPECT_TRUE(xterm.Sgr0LeavesLineDrawing());
 
   const TerminalCaps linux_console = LoadTerminalCaps("linux", -1);
   EXPECT_EQ(linux_console.colors, 8);
   EXPECT_TRUE(linux_console.ss.empty());
   EXPECT_TRUE(linux_console.smcup.empty());
+  EXPECT_EQ(linux_console.smacs, "\x0e");
+  EXPECT_EQ(linux_console.enacs, "\x1b)0");
+  EXPECT_EQ(linux_console.LineDrawing('0'), '0');
 }
 
 TEST(TerminalCapsTest, PaddingIsNotSent) {
