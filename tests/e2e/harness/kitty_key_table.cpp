@@ -68,13 +68,15 @@ struct ModifierRow {
   int bit;
 };
 
+namespace km = kitty_mods;
+
 constexpr std::array kModifiers = {
-    ModifierRow{k::kLeftShift, kitty_mods::kShift},  ModifierRow{k::kRightShift, kitty_mods::kShift},
-    ModifierRow{k::kLeftControl, kitty_mods::kCtrl}, ModifierRow{k::kRightControl, kitty_mods::kCtrl},
-    ModifierRow{k::kLeftAlt, kitty_mods::kAlt},      ModifierRow{k::kRightAlt, kitty_mods::kAlt},
-    ModifierRow{k::kLeftSuper, kitty_mods::kSuper},  ModifierRow{k::kRightSuper, kitty_mods::kSuper},
-    ModifierRow{k::kLeftHyper, kitty_mods::kHyper},  ModifierRow{k::kRightHyper, kitty_mods::kHyper},
-    ModifierRow{k::kLeftMeta, kitty_mods::kMeta},    ModifierRow{k::kRightMeta, kitty_mods::kMeta},
+    ModifierRow{k::kLeftShift, km::kShift},  ModifierRow{k::kRightShift, km::kShift},
+    ModifierRow{k::kLeftControl, km::kCtrl}, ModifierRow{k::kRightControl, km::kCtrl},
+    ModifierRow{k::kLeftAlt, km::kAlt},      ModifierRow{k::kRightAlt, km::kAlt},
+    ModifierRow{k::kLeftSuper, km::kSuper},  ModifierRow{k::kRightSuper, km::kSuper},
+    ModifierRow{k::kLeftHyper, km::kHyper},  ModifierRow{k::kRightHyper, km::kHyper},
+    ModifierRow{k::kLeftMeta, km::kMeta},    ModifierRow{k::kRightMeta, km::kMeta},
 };
 
 // US layout: each character key's character and the one Shift gives.
@@ -104,8 +106,8 @@ int ModifierBitOf(KeyId key) {
 }
 
 int LockBitOf(KeyId key) {
-  if (key == k::kCapsLock) return kitty_mods::kCapsLock;
-  if (key == k::kNumLock) return kitty_mods::kNumLock;
+  if (key == k::kCapsLock) return km::kCapsLock;
+  if (key == k::kNumLock) return km::kNumLock;
   return 0;
 }
 

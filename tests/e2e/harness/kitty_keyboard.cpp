@@ -71,7 +71,8 @@ void KittyKeyboard::Tap(KeyId key) {
   Up(key);
 }
 
-void KittyKeyboard::Chord(std::initializer_list<KeyId> press, std::initializer_list<KeyId> release) {
+void KittyKeyboard::Chord(std::initializer_list<KeyId> press,
+                          std::initializer_list<KeyId> release) {
   for (KeyId key : press) Down(key);
   if (release.size() == 0) {
     for (auto key = std::rbegin(press); key != std::rend(press); ++key) Up(*key);

@@ -29,7 +29,10 @@ TerminalEmulator::TerminalEmulator(int rows, int cols)
     : vterm_(vterm_new(rows, cols)),
       rows_(rows),
       cols_(cols),
-      keyboard_(vterm_, [this] { return kitty_flags(); }, [this](std::string_view b) { Reply(b); }) {
+      modes_(rows),
+      keyboard_(
+          vterm_, [this] { return kitty_flags(); },
+          [this](std::string_view bytes) { Reply(bytes); }) {
   if (vterm_ == nullptr) throw std::runtime_error("vterm_new failed");
   vterm_set_utf8(vterm_, 1);
   vterm_output_set_callback(vterm_, &TerminalEmulator::OnOutput, this);
@@ -45,6 +48,7 @@ TerminalEmulator::~TerminalEmulator() { vterm_free(vterm_); }
 void TerminalEmulator::Feed(std::string_view bytes) {
   if (bytes.empty()) return;
   cursor_modes_.Feed(bytes);
+  modes_.Feed(bytes);
   kitty_scanner_.Feed(
       bytes, [this](std::string_view b) { vterm_input_write(vterm_, b.data(), b.size()); },
       [this](const KittyControl& control) { OnKittyControl(control); });
@@ -85,6 +89,7 @@ void TerminalEmulator::Reply(std::string_view bytes) {
 void TerminalEmulator::SetSize(int rows, int cols) {
   rows_ = rows;
   cols_ = cols;
+  modes_.SetRows(rows);
   vterm_set_size(vterm_, rows, cols);
 }
 
@@ -136,6 +141,17 @@ CellColors TerminalEmulator::ColorsAt(int row, int col) const {
 DosColors TerminalEmulator::DosColorsAt(int row, int col) const {
   const CellColors colors = ColorsAt(row, col);
   return DosColors{DosColor(colors.fg), DosColor(colors.bg)};
+}
+
+VTermValue TerminalEmulator::Pen(VTermAttr attr) const {
+  VTermValue value{};
+  vterm_state_get_penattr(vterm_obtain_state(vterm_), attr, &value);
+  return value;
+}
+
+VTermColor TerminalEmulator::ToRgb(VTermColor color) const {
+  vterm_screen_convert_color_to_rgb(screen_, &color);
+  return color;
 }
 
 CursorState TerminalEmulator::cursor() const {

@@ -25,6 +25,7 @@
 #include "e2e/harness/kitty_keyboard.h"
 #include "e2e/harness/kitty_output_scanner.h"
 #include "e2e/harness/named_keys.h"
+#include "e2e/harness/terminal_modes.h"
 
 namespace dialmap::e2e {
 
@@ -83,6 +84,11 @@ class TerminalEmulator {
 
   CursorState cursor() const;
   bool alt_screen() const { return alt_screen_; }
+  const TerminalModes& modes() const { return modes_; }
+  // The pen the next character would be drawn with.
+  VTermValue Pen(VTermAttr attr) const;
+  // An indexed colour as the RGB one this terminal shows for it.
+  VTermColor ToRgb(VTermColor color) const;
 
   // Every row with its number, then the cursor and the screen buffer: the
   // text of a failure message.
@@ -102,6 +108,7 @@ class TerminalEmulator {
   int cols_;
   bool alt_screen_ = false;
   CursorModes cursor_modes_;
+  TerminalModes modes_;
   KittyOutputScanner kitty_scanner_;
   KittyFlagStacks kitty_stacks_;
   bool kitty_protocol_ = true;

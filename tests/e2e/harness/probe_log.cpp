@@ -1,0 +1,43 @@
+#include "e2e/harness/probe_log.h"
+
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <stdexcept>
+
+namespace dialmap::e2e {
+
+ProbeLog::ProbeLog() : path_(dir_.PathOf("probe.log")) {
+  dir_.WriteFile("probe.log", "");
+  watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  if (watch_ < 0 || inotify_add_watch(watch_, path_.c_str(), IN_MODIFY) < 0) {
+    throw std::runtime_error("cannot watch " + path_);
+  }
+}
+
+ProbeLog::~ProbeLog() { close(watch_); }
+
+std::string ProbeLog::Bytes() const {
+  char events[4096];
+  while (read(watch_, events, sizeof events) > 0) {
+  }
+  return dir_.ReadFile("probe.log");
+}
+
+::testing::AssertionResult ProbeLog::WaitForReceived(PtySession& session, std::string_view bytes,
+                                                     Milliseconds timeout) const {
+  auto result = session.WaitUntil(
+      [&] { return Bytes().find(bytes) != std::string::npos; },
+      "the probe to receive \"" + Printable(bytes) + "\"", timeout, watch_);
+  if (!result) result << "the probe received: " << Printable(Bytes()) << "\n";
+  return result;
+}
+
+std::map<std::string, std::optional<std::string>> ProbeEnvironment(
+    const std::string& probe_binary, const ProbeLog& log, std::string_view init_commands) {
+  return {{"SHELL", probe_binary},
+          {"DIALMAP_PROBE_LOG", log.path()},
+          {"DIALMAP_PROBE_INIT", std::string(init_commands)}};
+}
+
+}  // namespace dialmap::e2e

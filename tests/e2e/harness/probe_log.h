@@ -1,0 +1,48 @@
+// The test's side of the probe child: the file in which it logs every byte
+// it receives, watched so that a wait wakes as soon as the file grows, and
+// the environment that makes a session host run it as the user's shell.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "e2e/harness/pty_session.h"
+#include "e2e/harness/temp_data_dir.h"
+
+namespace dialmap::e2e {
+
+class ProbeLog {
+ public:
+  ProbeLog();  // an empty log in a fresh directory
+  ~ProbeLog();
+  ProbeLog(const ProbeLog&) = delete;
+  ProbeLog& operator=(const ProbeLog&) = delete;
+
+  const std::string& path() const { return path_; }
+  // Every byte the probe has received so far.
+  std::string Bytes() const;
+  // Readable when the log has grown since the last Bytes(); for
+  // PtySession::WaitUntil.
+  int wake_fd() const { return watch_; }
+
+  // Until the probe has received `bytes` (anywhere in the log), the
+  // session's output read meanwhile.
+  ::testing::AssertionResult WaitForReceived(PtySession& session, std::string_view bytes,
+                                             Milliseconds timeout = kDefaultWait) const;
+
+ private:
+  TempDataDir dir_;
+  std::string path_;
+  int watch_ = -1;
+};
+
+// SHELL set to the probe, its log and its first commands (one a line),
+// for SessionOptions::env.
+std::map<std::string, std::optional<std::string>> ProbeEnvironment(
+    const std::string& probe_binary, const ProbeLog& log, std::string_view init_commands = {});
+
+}  // namespace dialmap::e2e
