@@ -1,0 +1,27 @@
+# The Debian package (cpack -G DEB, or ./dev package): the two programs
+# stripped, the manual pages, the sample data, the README and the licence
+# (as Debian's copyright file), the dependencies worked out by
+# dpkg-shlibdeps (dpkg-dev) from the libraries the programs are linked to.
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME copyright)
+
+set(CPACK_PACKAGE_NAME dialmap)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_VENDOR "The DIALMAP developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "telephone prefix lookup for the Los Angeles calling area")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+  "DIALMAP tells where a telephone number of the Los Angeles calling area\n"
+  "rings and what kind of call it is from VAN NUYS: local, zone 2, zone 3\n"
+  "or long distance. It answers query words on the command line, or runs a\n"
+  "full-screen menu in the terminal: lookups, area code listings, city\n"
+  "searches, a prefix editor, colours and screen sizes, printing. Sample\n"
+  "data comes with it.")
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "The DIALMAP developers <dialmap@localhost>")
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The package installs under /usr whatever the build's prefix: the
+# programs find the sample beside their own directory.
+include(CPack)
