@@ -155,13 +155,6 @@ std::optional<Key> ProgramKeyOfNamed(NamedKey named, int modifiers) {
   return std::nullopt;
 }
 
-// The key Ctrl and Alt act on: the physical key's ASCII character when the
-// layout's own character is not ASCII (Ctrl+С on a Cyrillic layout is Ctrl+C).
-char32_t PhysicalKey(const KittyKeyEvent& event) {
-  if (event.number >= 0x80 && event.base_layout > 0 && event.base_layout < 0x80) return event.base_layout;
-  return event.number;
-}
-
 // What the key types: its text, else its key with Shift applied.
 char32_t TypedCharacter(const KittyKeyEvent& event) {
   if (!event.text.empty()) return event.text.size() == 1 ? event.text[0] : 0;
@@ -174,9 +167,9 @@ char32_t TypedCharacter(const KittyKeyEvent& event) {
 std::optional<Key> ProgramKeyOfText(const KittyKeyEvent& event) {
   if (event.modifiers & kitty::kCtrl) {
     if (event.modifiers & kitty::kAlt) return std::nullopt;
-    return pc_key::CtrlKey(PhysicalKey(event));
+    return pc_key::CtrlKey(PhysicalKeyOf(event));
   }
-  if (event.modifiers & kitty::kAlt) return pc_key::AltKey(PhysicalKey(event));
+  if (event.modifiers & kitty::kAlt) return pc_key::AltKey(PhysicalKeyOf(event));
   return pc_key::CharKey(TypedCharacter(event));
 }
 
@@ -233,6 +226,11 @@ KittyKeyEvent MainKeyOf(const KittyKeyEvent& event) {
     }
   }
   return main;
+}
+
+uint32_t PhysicalKeyOf(const KittyKeyEvent& event) {
+  if (event.number >= 0x80 && event.base_layout > 0 && event.base_layout < 0x80) return event.base_layout;
+  return event.number;
 }
 
 std::optional<Key> ProgramKeyOf(const KittyKeyEvent& event) {

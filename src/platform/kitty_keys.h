@@ -123,6 +123,10 @@ NamedKey NamedKeyOf(const KittyKeyEvent& event);
 bool IsKeypadKey(const KittyKeyEvent& event);
 KittyKeyEvent MainKeyOf(const KittyKeyEvent& event);
 
+// The key Ctrl and Alt act on: the base layout key when the layout's own
+// is not ASCII and the base one is (Ctrl+С on a Cyrillic layout is Ctrl+C).
+uint32_t PhysicalKeyOf(const KittyKeyEvent& event);
+
 // The event is a modifier or lock key's own (Shift, Ctrl, Alt, Super,
 // Hyper, Meta, ISO level shifts, Caps/Num/Scroll Lock).
 bool IsModifierKey(const KittyKeyEvent& event);

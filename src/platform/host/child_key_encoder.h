@@ -4,7 +4,10 @@
 // Alt as an ESC prefix, arrows as CSI or SS3 by DECCKM, CSI 1;m X and
 // CSI n ~ with modifiers, the keypad by DECKPAM), nothing for releases and
 // lone modifiers; or, when the child pushed kitty flags of its own, the
-// protocol's encoding under exactly those flags.
+// protocol's encoding under exactly those flags. As in xterm, Ctrl acts on
+// the shifted key (Ctrl+Shift+A is Ctrl+A), Super and the locks do not
+// show, and keys xterm has no bytes for (F13 and up, media keys) give
+// nothing.
 #pragma once
 
 #include <string>
