@@ -2,9 +2,11 @@
 // xterm/VT escape sequences in their CSI and SS3 forms become NUL + scan
 // code, Backspace arrives as 8 whether the terminal sends 127 or 8, typed
 // UTF-8 letters become their code page 437 codes (or are dropped when code
-// page 437 has no such letter). A push parser: feed it bytes; when a
-// sequence stays incomplete for kEscTimeoutMs, call Timeout() and a lone
-// Esc comes out as the Esc key. A terminal sends CR for Enter, so its LF
+// page 437 has no such letter); a kitty keyboard protocol terminal's key
+// events read as the same keys, their releases and the modifier keys' own
+// events as none. A push parser: feed it bytes; when a sequence stays
+// incomplete for kEscTimeoutMs, call Timeout() and a lone Esc comes out
+// as the Esc key. A terminal sends CR for Enter, so its LF
 // is Ctrl+J; from a pipe LF (or CR LF) ends a line and is Enter.
 #pragma once
 
