@@ -1,33 +1,231 @@
 #include "platform/host/shadow_screen.h"
 
-#include <vector>
+#include <vterm.h>
 
-// Not built yet: a blank screen that ignores what it is fed.
+#include <algorithm>
+#include <string>
+
+#include "platform/host/shadow_grid.h"
+#include "platform/host/shadow_scanner.h"
+
 namespace dialmap {
+namespace {
 
-struct ShadowScreen::Impl {
-  int rows;
-  int cols;
-  ShadowCell blank;
+ShadowColor ColorOf(const VTermColor& color) {
+  ShadowColor shadow;
+  if (VTERM_COLOR_IS_DEFAULT_FG(&color) || VTERM_COLOR_IS_DEFAULT_BG(&color)) return shadow;
+  if (VTERM_COLOR_IS_INDEXED(&color)) {
+    shadow.kind = ShadowColor::Kind::kIndexed;
+    shadow.index = color.indexed.idx;
+    return shadow;
+  }
+  shadow.kind = ShadowColor::Kind::kRgb;
+  shadow.r = color.rgb.red;
+  shadow.g = color.rgb.green;
+  shadow.b = color.rgb.blue;
+  return shadow;
+}
+
+void SetPenAttr(ShadowPen& pen, VTermAttr attr, const VTermValue& value) {
+  switch (attr) {
+    case VTERM_ATTR_BOLD: pen.bold = value.boolean != 0; break;
+    case VTERM_ATTR_UNDERLINE: pen.underline = static_cast<uint8_t>(value.number); break;
+    case VTERM_ATTR_ITALIC: pen.italic = value.boolean != 0; break;
+    case VTERM_ATTR_BLINK: pen.blink = value.boolean != 0; break;
+    case VTERM_ATTR_REVERSE: pen.reverse = value.boolean != 0; break;
+    case VTERM_ATTR_STRIKE: pen.strike = value.boolean != 0; break;
+    case VTERM_ATTR_FONT: pen.font = static_cast<uint8_t>(value.number); break;
+    case VTERM_ATTR_FOREGROUND: pen.fg = ColorOf(value.color); break;
+    case VTERM_ATTR_BACKGROUND: pen.bg = ColorOf(value.color); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+std::string CursorTo(int row, int col) {
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+}
+
+namespace {
+
+// libvterm's answers to queries go nowhere: the real terminal answers.
+void DropOutput(const char*, size_t, void*) {}
+
+}  // namespace
+
+struct ShadowScreen::Impl final : ShadowScanner::Sink {
+  Impl(int rows, int cols);
+  ~Impl() override { vterm_free(vt); }
+
+  ShadowGrid& grid() { return grids[alternate ? 1 : 0]; }
+
+  void Emulate(std::string_view bytes) override {
+    vterm_input_write(vt, bytes.data(), bytes.size());
+  }
+  void AltScreen47(bool on) override { alternate = on; }
+  // RIS leaves the alternate screen, as xterm does; libvterm stays there.
+  void BeforeHardReset() override {
+    grids[1].Erase(0, grids[1].rows(), 0, grids[1].cols(), ShadowPen{});
+    alternate = false;
+  }
+  void SoftReset() override { vterm_state_reset(vterm_obtain_state(vt), 0); }
+  void CursorSaved() override { saved_conceal = pen.conceal; }
+  void CursorRestored() override { pen.conceal = saved_conceal; }
+  void Conceal(bool on) override { pen.conceal = on; }
+
+  static int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user);
+  static int OnMoveCursor(VTermPos pos, VTermPos, int, void* user);
+  static int OnScrollRect(VTermRect rect, int down, int right, void* user);
+  static int OnErase(VTermRect rect, int, void* user);
+  static int OnInitPen(void* user);
+  static int OnSetPenAttr(VTermAttr attr, VTermValue* value, void* user);
+  static int OnSetTermProp(VTermProp prop, VTermValue* value, void* user);
+  static int OnResize(int rows, int cols, VTermPos* delta, void* user);
+  static int OnSetLineInfo(int, const VTermLineInfo*, const VTermLineInfo*, void*) { return 1; }
+
+  void ResizeGrids(int rows, int cols, VTermPos& delta);
+
+  static const VTermStateCallbacks kCallbacks;
+
+  VTerm* vt;
+  ShadowGrid grids[2];
+  bool alternate = false;
+  ShadowPen pen;
+  bool saved_conceal = false;
   ShadowCursor cursor;
+  ShadowScanner scanner{*this};
 };
 
-ShadowScreen::ShadowScreen(int rows, int cols) : impl_(new Impl{rows, cols, {}, {}}) {}
+const VTermStateCallbacks ShadowScreen::Impl::kCallbacks = {
+    .putglyph = &ShadowScreen::Impl::OnPutGlyph,
+    .movecursor = &ShadowScreen::Impl::OnMoveCursor,
+    .scrollrect = &ShadowScreen::Impl::OnScrollRect,
+    .moverect = nullptr,
+    .erase = &ShadowScreen::Impl::OnErase,
+    .initpen = &ShadowScreen::Impl::OnInitPen,
+    .setpenattr = &ShadowScreen::Impl::OnSetPenAttr,
+    .settermprop = &ShadowScreen::Impl::OnSetTermProp,
+    .bell = nullptr,
+    .resize = &ShadowScreen::Impl::OnResize,
+    .setlineinfo = &ShadowScreen::Impl::OnSetLineInfo,
+};
+
+ShadowScreen::Impl::Impl(int rows, int cols)
+    : vt(vterm_new(rows, cols)), grids{ShadowGrid(rows, cols), ShadowGrid(rows, cols)} {
+  vterm_set_utf8(vt, 1);
+  vterm_output_set_callback(vt, &DropOutput, nullptr);
+  VTermState* state = vterm_obtain_state(vt);
+  vterm_state_set_callbacks(state, &kCallbacks, this);
+  vterm_state_reset(state, 1);
+}
+
+int ShadowScreen::Impl::OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
+  auto* self = static_cast<Impl*>(user);
+  self->grid().Put(pos.row, pos.col, info->chars, info->width, self->pen);
+  return 1;
+}
+
+int ShadowScreen::Impl::OnMoveCursor(VTermPos pos, VTermPos, int, void* user) {
+  auto* self = static_cast<Impl*>(user);
+  self->cursor.row = pos.row;
+  self->cursor.col = pos.col;
+  return 1;
+}
+
+int ShadowScreen::Impl::OnScrollRect(VTermRect rect, int down, int right, void* user) {
+  auto* self = static_cast<Impl*>(user);
+  self->grid().Scroll(rect.start_row, rect.end_row, rect.start_col, rect.end_col, down, right,
+                      self->pen);
+  return 1;
+}
+
+int ShadowScreen::Impl::OnErase(VTermRect rect, int, void* user) {
+  auto* self = static_cast<Impl*>(user);
+  self->grid().Erase(rect.start_row, rect.end_row, rect.start_col, rect.end_col, self->pen);
+  return 1;
+}
+
+int ShadowScreen::Impl::OnInitPen(void* user) {
+  auto* self = static_cast<Impl*>(user);
+  self->pen = ShadowPen{};
+  self->saved_conceal = false;
+  return 1;
+}
+
+int ShadowScreen::Impl::OnSetPenAttr(VTermAttr attr, VTermValue* value, void* user) {
+  SetPenAttr(static_cast<Impl*>(user)->pen, attr, *value);
+  return 1;
+}
+
+int ShadowScreen::Impl::OnSetTermProp(VTermProp prop, VTermValue* value, void* user) {
+  auto* self = static_cast<Impl*>(user);
+  switch (prop) {
+    case VTERM_PROP_CURSORVISIBLE: self->cursor.visible = value->boolean != 0; break;
+    case VTERM_PROP_CURSORBLINK: self->cursor.blink = value->boolean != 0; break;
+    case VTERM_PROP_CURSORSHAPE: self->cursor.shape = value->number; break;
+    case VTERM_PROP_ALTSCREEN: self->alternate = value->boolean != 0; break;
+    default: break;
+  }
+  return 1;
+}
+
+int ShadowScreen::Impl::OnResize(int rows, int cols, VTermPos* delta, void* user) {
+  static_cast<Impl*>(user)->ResizeGrids(rows, cols, *delta);
+  return 1;
+}
+
+// A main screen losing rows loses them at the top as far as that keeps
+// the cursor's row and the text below it, as libvterm's own screen does,
+// but never the cursor's row itself (libvterm's would put the cursor above
+// the screen and write outside it).
+void ShadowScreen::Impl::ResizeGrids(int rows, int cols, VTermPos& delta) {
+  ShadowGrid& main = grids[0];
+  const int old_rows = main.rows();
+  if (!alternate && rows < old_rows) {
+    int row = old_rows - 1;
+    while (row >= rows && main.BlankFrom(row, 0) && row != cursor.row) --row;
+    const int lost = std::min(row + 1 - rows, cursor.row);
+    if (lost > 0) {
+      main.Scroll(0, old_rows, 0, main.cols(), lost, 0, pen);
+      delta.row -= lost;
+    }
+  }
+  grids[0].Resize(rows, cols);
+  grids[1].Resize(rows, cols);
+}
+
+ShadowScreen::ShadowScreen(int rows, int cols) : impl_(new Impl(rows, cols)) {}
 ShadowScreen::~ShadowScreen() = default;
-void ShadowScreen::Feed(std::string_view) {}
+
+void ShadowScreen::Feed(std::string_view bytes) { impl_->scanner.Feed(bytes); }
+
+std::string ResizeMargins(const ShadowCursor& cursor) {
+  return "\x1b[r\x1b[s" + CursorTo(cursor.row, cursor.col);
+}
+
+// A terminal drops the margins when it is resized (xterm, kitty), and
+// libvterm would scroll outside its rows with a top margin left below them.
 void ShadowScreen::Resize(int rows, int cols) {
-  impl_->rows = rows;
-  impl_->cols = cols;
+  if (rows < 1 || cols < 1) return;
+  impl_->Emulate(ResizeMargins(impl_->cursor));
+  vterm_set_size(impl_->vt, rows, cols);
 }
-void ShadowScreen::PlaceCursor(int row, int col) {
-  impl_->cursor.row = row;
-  impl_->cursor.col = col;
+
+void ShadowScreen::PlaceCursor(int row, int col) { impl_->Emulate(CursorTo(row, col)); }
+
+int ShadowScreen::rows() const { return impl_->grids[0].rows(); }
+int ShadowScreen::cols() const { return impl_->grids[0].cols(); }
+bool ShadowScreen::alt_screen() const { return impl_->alternate; }
+
+const ShadowCell& ShadowScreen::At(int row, int col) const {
+  static const ShadowCell kOutside;
+  const ShadowGrid& grid = impl_->grids[impl_->alternate ? 1 : 0];
+  if (row < 0 || row >= grid.rows() || col < 0 || col >= grid.cols()) return kOutside;
+  return grid.At(row, col);
 }
-int ShadowScreen::rows() const { return impl_->rows; }
-int ShadowScreen::cols() const { return impl_->cols; }
-bool ShadowScreen::alt_screen() const { return false; }
-const ShadowCell& ShadowScreen::At(int, int) const { return impl_->blank; }
+
 ShadowCursor ShadowScreen::cursor() const { return impl_->cursor; }
-ShadowPen ShadowScreen::pen() const { return {}; }
+ShadowPen ShadowScreen::pen() const { return impl_->pen; }
 
 }  // namespace dialmap

@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace dialmap {
@@ -62,8 +63,10 @@ class ShadowScreen {
   ShadowScreen& operator=(const ShadowScreen&) = delete;
 
   void Feed(std::string_view bytes);
-  // Both buffers take the new size as a terminal does (rows cut or added
-  // at the bottom, the cursor kept inside).
+  // Both buffers take the new size as a terminal does: rows and columns
+  // cut or added at the bottom and right, except that a main screen losing
+  // rows below the cursor loses them at the top instead, as far as the
+  // cursor's row and the text under it need; the margins are dropped.
   void Resize(int rows, int cols);
   // Where the terminal's cursor was when the session began.
   void PlaceCursor(int row, int col);
@@ -81,5 +84,12 @@ class ShadowScreen {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// CUP to a 0-based place: the sequence every terminal takes.
+std::string CursorTo(int row, int col);
+// What a resize does to the margins, in bytes for libvterm itself (which
+// keeps them where terminals drop them): top, bottom, left and right
+// margins reset (CSI s is DECSLRM to libvterm 0.1.4), the cursor kept.
+std::string ResizeMargins(const ShadowCursor& cursor);
 
 }  // namespace dialmap

@@ -1,0 +1,252 @@
+#include "platform/host/shadow_scanner.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace dialmap {
+namespace {
+
+constexpr char kEsc = 0x1b;
+constexpr char kBel = 0x07;
+constexpr char kCan = 0x18;
+constexpr char kSub = 0x1a;
+
+bool Cancels(char c) { return c == kCan || c == kSub; }
+bool Ignored(char c) { return c == 0 || c == 0x7f; }
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
+
+template <typename Visit>
+void ForEachParam(std::string_view params, Visit visit) {
+  size_t start = 0;
+  while (true) {
+    const size_t end = params.find(';', start);
+    visit(params.substr(start, end == std::string_view::npos ? end : end - start));
+    if (end == std::string_view::npos) return;
+    start = end + 1;
+  }
+}
+
+// A parameter's value; -1 when it is not a plain number.
+int ParamValue(std::string_view param) {
+  if (param.empty()) return 0;
+  int value = 0;
+  const auto [end, error] = std::from_chars(param.data(), param.data() + param.size(), value);
+  return error == std::errc() && end == param.data() + param.size() ? value : -1;
+}
+
+size_t Utf8Length(unsigned char lead) {
+  return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+}
+
+bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
+
+// How many bytes at the end start a UTF-8 character still unfinished.
+size_t UnfinishedTail(std::string_view bytes) {
+  for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const char c = bytes[bytes.size() - back];
+    if (IsContinuation(c)) continue;
+    return Utf8Length(static_cast<unsigned char>(c)) > back ? back : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+void ShadowScanner::Feed(std::string_view bytes) {
+  size_t at = character_.empty() ? 0 : CompleteCharacter(bytes);
+  while (at < bytes.size()) {
+    if (state_ == State::kGround) {
+      at += Ground(bytes.substr(at));
+      continue;
+    }
+    const char c = bytes[at++];
+    switch (state_) {
+      case State::kEscape: Escape(c); break;
+      case State::kCsi: Csi(c); break;
+      case State::kCsiOverlong: CsiOverlong(c); break;
+      case State::kString:
+      case State::kStringEscape: String(c); break;
+      case State::kGround: break;
+    }
+  }
+}
+
+size_t ShadowScanner::CompleteCharacter(std::string_view bytes) {
+  const size_t length = Utf8Length(static_cast<unsigned char>(character_[0]));
+  size_t at = 0;
+  while (at < bytes.size() && character_.size() < length && IsContinuation(bytes[at])) {
+    character_ += bytes[at++];
+  }
+  if (character_.size() == length || at < bytes.size()) {
+    sink_.Emulate(character_);
+    character_.clear();
+  }
+  return at;
+}
+
+size_t ShadowScanner::Ground(std::string_view bytes) {
+  const void* esc = std::memchr(bytes.data(), kEsc, bytes.size());
+  if (esc == nullptr) {
+    const size_t tail = UnfinishedTail(bytes);
+    if (bytes.size() > tail) sink_.Emulate(bytes.substr(0, bytes.size() - tail));
+    character_.assign(bytes.substr(bytes.size() - tail));
+    return bytes.size();
+  }
+  const size_t run = static_cast<const char*>(esc) - bytes.data();
+  if (run > 0) sink_.Emulate(bytes.substr(0, run));
+  held_.assign(1, kEsc);
+  state_ = State::kEscape;
+  return run + 1;
+}
+
+// As libvterm: controls act inside a sequence, CAN and SUB cancel it, ESC
+// starts another, a byte of 0x80 and above after ESC is dropped.
+void ShadowScanner::Escape(char c) {
+  if (c == kEsc) {
+    held_.assign(1, kEsc);
+  } else if (Cancels(c)) {
+    state_ = State::kGround;
+  } else if (Ignored(c) || static_cast<unsigned char>(c) >= 0x80) {
+  } else if (IsControl(c)) {
+    sink_.Emulate(std::string_view(&c, 1));
+  } else if (held_.size() == 1 && c == '[') {
+    held_ += c;
+    state_ = State::kCsi;
+  } else if (held_.size() == 1 && std::strchr("]P_^X", c) != nullptr) {
+    state_ = State::kString;
+  } else if (c < 0x30) {
+    if (held_.size() < kMaxHeld) held_ += c;
+  } else {
+    held_ += c;
+    EndEscape();
+  }
+}
+
+void ShadowScanner::EndEscape() {
+  state_ = State::kGround;
+  if (held_ == "\x1b" "c") {
+    sink_.BeforeHardReset();
+    left_right_margins_ = false;
+  }
+  sink_.Emulate(held_);
+  if (held_ == "\x1b" "7") sink_.CursorSaved();
+  if (held_ == "\x1b" "8") sink_.CursorRestored();
+}
+
+void ShadowScanner::Csi(char c) {
+  if (c == kEsc) {
+    held_.assign(1, kEsc);
+    state_ = State::kEscape;
+  } else if (Cancels(c)) {
+    state_ = State::kGround;
+  } else if (Ignored(c)) {
+  } else if (IsControl(c)) {
+    sink_.Emulate(std::string_view(&c, 1));
+  } else if (c < 0x40 && c >= 0x20) {
+    held_ += c;
+    if (held_.size() <= kMaxHeld) return;
+    sink_.Emulate(held_);
+    state_ = State::kCsiOverlong;
+  } else {
+    held_ += c;
+    EndCsi();
+  }
+}
+
+// Past kMaxHeld the emulator gets the rest byte by byte; CAN makes it drop
+// what it holds where ESC would start something it never sees.
+void ShadowScanner::CsiOverlong(char c) {
+  if (c == kEsc) {
+    sink_.Emulate("\x18");
+    held_.assign(1, kEsc);
+    state_ = State::kEscape;
+    return;
+  }
+  sink_.Emulate(std::string_view(&c, 1));
+  const bool goes_on = IsControl(c) || Ignored(c) || (c >= 0x20 && c < 0x40);
+  if (!goes_on || Cancels(c)) state_ = State::kGround;
+}
+
+void ShadowScanner::String(char c) {
+  if (state_ == State::kStringEscape) {
+    if (c == '\\') {
+      state_ = State::kGround;
+      return;
+    }
+    held_.assign(1, kEsc);
+    state_ = State::kEscape;
+    Escape(c);
+    return;
+  }
+  if (c == kEsc) state_ = State::kStringEscape;
+  if (c == kBel || Cancels(c)) state_ = State::kGround;
+}
+
+void ShadowScanner::EndCsi() {
+  state_ = State::kGround;
+  std::string_view body = std::string_view(held_).substr(2);
+  const char final_byte = body.back();
+  body.remove_suffix(1);
+  std::string_view leader;
+  if (!body.empty() && std::strchr("<=>?", body[0]) != nullptr) {
+    leader = body.substr(0, 1);
+    body.remove_prefix(1);
+  }
+  const bool plain = body.find_first_not_of("0123456789;") == std::string_view::npos;
+  const bool no_args = leader.empty() && body.empty();
+  if (plain && (final_byte == 'h' || final_byte == 'l') && (leader.empty() || leader == "?")) {
+    SplitModes(leader, body, final_byte);
+  } else if (no_args && final_byte == 's' && !left_right_margins_) {
+    sink_.Emulate("\x1b" "7");
+    sink_.CursorSaved();
+  } else if (no_args && final_byte == 'u') {
+    sink_.Emulate("\x1b" "8");
+    sink_.CursorRestored();
+  } else if (held_ == "\x1b[!p") {
+    left_right_margins_ = false;
+    sink_.SoftReset();
+  } else {
+    sink_.Emulate(held_);
+    if (leader.empty() && final_byte == 'm') Sgr(body);
+  }
+}
+
+void ShadowScanner::SplitModes(std::string_view leader, std::string_view params, char final_byte) {
+  const bool set = final_byte == 'h';
+  const bool dec = leader == "?";
+  ForEachParam(params, [&](std::string_view param) {
+    if (param.empty()) return;
+    const int mode = ParamValue(param);
+    if (dec && mode == 47) {
+      sink_.AltScreen47(set);
+      return;
+    }
+    std::string one = "\x1b[";
+    one.append(leader).append(param) += final_byte;
+    sink_.Emulate(one);
+    if (dec && mode == 69) left_right_margins_ = set;
+    if (dec && (mode == 1048 || mode == 1049)) set ? sink_.CursorSaved() : sink_.CursorRestored();
+  });
+}
+
+// Only concealment is looked for (libvterm 0.1.4 does not keep it); the
+// arguments of extended colours are stepped over.
+void ShadowScanner::Sgr(std::string_view params) {
+  int skip = 0;
+  bool colour_kind = false;
+  ForEachParam(params, [&](std::string_view param) {
+    const int value = ParamValue(param);
+    if (skip > 0) {
+      --skip;
+    } else if (colour_kind) {
+      colour_kind = false;
+      skip = value == 5 ? 1 : value == 2 ? 3 : 0;
+    } else if (value == 38 || value == 48 || value == 58) {
+      colour_kind = true;
+    } else if (value == 0 || value == 8 || value == 28) {
+      sink_.Conceal(value == 8);
+    }
+  });
+}
+
+}  // namespace dialmap

@@ -1,0 +1,62 @@
+// The bytes on their way into the shadow's emulator (libvterm 0.1.4),
+// mended where it falls short of xterm: strings (OSC, DCS, APC, PM, SOS)
+// are dropped whole, as a terminal consumes them without drawing (libvterm
+// would draw an APC's body as text); a mode set or reset with several
+// parameters goes in one parameter at a time (libvterm acts on the first
+// alone); DECSTR, mode 47, SCOSC/SCORC (CSI s, CSI u), RIS on the alternate screen
+// and concealed text (SGR 8) are told to the sink, which acts on them.
+// Plain text goes on in runs found with memchr. A sequence or a UTF-8
+// character cut between two feeds is held until its end arrives (libvterm
+// loses a character cut after plain text).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace dialmap {
+
+class ShadowScanner {
+ public:
+  class Sink {
+   public:
+    virtual ~Sink() = default;
+    // Bytes for the emulator as they are.
+    virtual void Emulate(std::string_view bytes) = 0;
+    virtual void AltScreen47(bool on) = 0;
+    // Before the emulator sees RIS.
+    virtual void BeforeHardReset() = 0;
+    // DECSTR, which libvterm 0.1.4 does not parse.
+    virtual void SoftReset() = 0;
+    // After the emulator saved (DECSC) or restored (DECRC) the cursor.
+    virtual void CursorSaved() = 0;
+    virtual void CursorRestored() = 0;
+    virtual void Conceal(bool on) = 0;
+  };
+
+  explicit ShadowScanner(Sink& sink) : sink_(sink) {}
+
+  void Feed(std::string_view bytes);
+
+ private:
+  enum class State { kGround, kEscape, kCsi, kCsiOverlong, kString, kStringEscape };
+  static constexpr size_t kMaxHeld = 256;
+
+  size_t Ground(std::string_view bytes);
+  size_t CompleteCharacter(std::string_view bytes);
+  void Escape(char c);
+  void Csi(char c);
+  void CsiOverlong(char c);
+  void String(char c);
+  void EndEscape();
+  void EndCsi();
+  void SplitModes(std::string_view leader, std::string_view params, char final_byte);
+  void Sgr(std::string_view params);
+
+  Sink& sink_;
+  State state_ = State::kGround;
+  std::string held_;
+  std::string character_;  // the start of a UTF-8 character
+  bool left_right_margins_ = false;  // DECLRMM: CSI s sets margins then
+};
+
+}  // namespace dialmap
