@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 namespace dialmap {
 namespace {
@@ -202,6 +203,10 @@ void ShadowScanner::EndCsi() {
   } else if (no_args && final_byte == 'u') {
     sink_.Emulate("\x1b" "8");
     sink_.CursorRestored();
+  } else if (plain && leader.empty() && final_byte == 'b') {
+    const size_t end = body.find(';');
+    const int count = ParamValue(body.substr(0, end));
+    sink_.Repeat(count == 0 ? 1 : count < 0 ? std::numeric_limits<int>::max() : count);
   } else if (held_ == "\x1b[!p") {
     left_right_margins_ = false;
     sink_.SoftReset();

@@ -3,7 +3,7 @@
 // are dropped whole, as a terminal consumes them without drawing (libvterm
 // would draw an APC's body as text); a mode set or reset with several
 // parameters goes in one parameter at a time (libvterm acts on the first
-// alone); DECSTR, mode 47, SCOSC/SCORC (CSI s, CSI u), RIS on the alternate screen
+// alone); DECSTR, REP, mode 47, SCOSC/SCORC (CSI s, CSI u), RIS on the alternate screen
 // and concealed text (SGR 8) are told to the sink, which acts on them.
 // Plain text goes on in runs found with memchr. A sequence or a UTF-8
 // character cut between two feeds is held until its end arrives (libvterm
@@ -27,6 +27,8 @@ class ShadowScanner {
     virtual void BeforeHardReset() = 0;
     // DECSTR, which libvterm 0.1.4 does not parse.
     virtual void SoftReset() = 0;
+    // REP, which libvterm 0.1.4 repeats forever after a glyph of no width.
+    virtual void Repeat(int count) = 0;
     // After the emulator saved (DECSC) or restored (DECRC) the cursor.
     virtual void CursorSaved() = 0;
     virtual void CursorRestored() = 0;

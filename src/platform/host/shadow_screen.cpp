@@ -7,6 +7,7 @@
 
 #include "platform/host/shadow_grid.h"
 #include "platform/host/shadow_scanner.h"
+#include "text/cp437.h"
 
 namespace dialmap {
 namespace {
@@ -59,6 +60,16 @@ struct ShadowScreen::Impl final : ShadowScanner::Sink {
   ~Impl() override { vterm_free(vt); }
 
   ShadowGrid& grid() { return grids[alternate ? 1 : 0]; }
+  // Read from libvterm, whose movecursor reports are not the last word (a
+  // restore in origin mode is clamped after its report).
+  ShadowCursor Cursor() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
+    ShadowCursor at = cursor;
+    at.row = pos.row;
+    at.col = pos.col;
+    return at;
+  }
 
   void Emulate(std::string_view bytes) override {
     vterm_input_write(vt, bytes.data(), bytes.size());
@@ -70,12 +81,23 @@ struct ShadowScreen::Impl final : ShadowScanner::Sink {
     alternate = false;
   }
   void SoftReset() override { vterm_state_reset(vterm_obtain_state(vt), 0); }
+  // The last glyph again, as text: it wraps as xterm's does.
+  void Repeat(int count) override {
+    if (last_glyph.width == 0 || last_glyph.chars[0] == 0) return;
+    std::string glyph;
+    for (char32_t ch : last_glyph.chars) {
+      if (ch == 0) break;
+      AppendUtf8(ch, glyph);
+    }
+    std::string text;
+    for (int n = std::min(count, grid().rows() * grid().cols()); n > 0; --n) text += glyph;
+    Emulate(text);
+  }
   void CursorSaved() override { saved_conceal = pen.conceal; }
   void CursorRestored() override { pen.conceal = saved_conceal; }
   void Conceal(bool on) override { pen.conceal = on; }
 
   static int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user);
-  static int OnMoveCursor(VTermPos pos, VTermPos, int, void* user);
   static int OnScrollRect(VTermRect rect, int down, int right, void* user);
   static int OnErase(VTermRect rect, int, void* user);
   static int OnInitPen(void* user);
@@ -93,13 +115,14 @@ struct ShadowScreen::Impl final : ShadowScanner::Sink {
   bool alternate = false;
   ShadowPen pen;
   bool saved_conceal = false;
-  ShadowCursor cursor;
+  ShadowCursor cursor;  // its looks; the place is libvterm's
+  ShadowCell last_glyph;
   ShadowScanner scanner{*this};
 };
 
 const VTermStateCallbacks ShadowScreen::Impl::kCallbacks = {
     .putglyph = &ShadowScreen::Impl::OnPutGlyph,
-    .movecursor = &ShadowScreen::Impl::OnMoveCursor,
+    .movecursor = nullptr,
     .scrollrect = &ShadowScreen::Impl::OnScrollRect,
     .moverect = nullptr,
     .erase = &ShadowScreen::Impl::OnErase,
@@ -122,14 +145,10 @@ ShadowScreen::Impl::Impl(int rows, int cols)
 
 int ShadowScreen::Impl::OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
   auto* self = static_cast<Impl*>(user);
-  self->grid().Put(pos.row, pos.col, info->chars, info->width, self->pen);
-  return 1;
-}
-
-int ShadowScreen::Impl::OnMoveCursor(VTermPos pos, VTermPos, int, void* user) {
-  auto* self = static_cast<Impl*>(user);
-  self->cursor.row = pos.row;
-  self->cursor.col = pos.col;
+  ShadowGrid& grid = self->grid();
+  if (pos.row < 0 || pos.row >= grid.rows() || pos.col < 0 || pos.col >= grid.cols()) return 1;
+  grid.Put(pos.row, pos.col, info->chars, info->width, self->pen);
+  self->last_glyph = grid.At(pos.row, pos.col);
   return 1;
 }
 
@@ -184,8 +203,9 @@ void ShadowScreen::Impl::ResizeGrids(int rows, int cols, VTermPos& delta) {
   const int old_rows = main.rows();
   if (!alternate && rows < old_rows) {
     int row = old_rows - 1;
-    while (row >= rows && main.BlankFrom(row, 0) && row != cursor.row) --row;
-    const int lost = std::min(row + 1 - rows, cursor.row);
+    const int cursor_row = Cursor().row;
+    while (row >= rows && main.BlankFrom(row, 0) && row != cursor_row) --row;
+    const int lost = std::min(row + 1 - rows, cursor_row);
     if (lost > 0) {
       main.Scroll(0, old_rows, 0, main.cols(), lost, 0, pen);
       delta.row -= lost;
@@ -208,7 +228,7 @@ std::string ResizeMargins(const ShadowCursor& cursor) {
 // libvterm would scroll outside its rows with a top margin left below them.
 void ShadowScreen::Resize(int rows, int cols) {
   if (rows < 1 || cols < 1) return;
-  impl_->Emulate(ResizeMargins(impl_->cursor));
+  impl_->Emulate(ResizeMargins(impl_->Cursor()));
   vterm_set_size(impl_->vt, rows, cols);
 }
 
@@ -225,7 +245,7 @@ const ShadowCell& ShadowScreen::At(int row, int col) const {
   return grid.At(row, col);
 }
 
-ShadowCursor ShadowScreen::cursor() const { return impl_->cursor; }
+ShadowCursor ShadowScreen::cursor() const { return impl_->Cursor(); }
 ShadowPen ShadowScreen::pen() const { return impl_->pen; }
 
 }  // namespace dialmap

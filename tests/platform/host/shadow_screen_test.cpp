@@ -142,7 +142,8 @@ TEST(ShadowScreenTest, MatchesLibvtermScreen) {
 // Random streams of what both emulators do alike (no wide characters, whose
 // halves the shadow mends, no double-width lines, no strings, no UTF-8
 // while line drawing is in GL: libvterm decodes a run by its first byte;
-// no DECSTR, which libvterm 0.1.4 does not parse).
+// no DECSTR, which libvterm 0.1.4 does not parse, no REP, which it does
+// not wrap).
 class Generator {
  public:
   explicit Generator(unsigned seed) : random_(seed) {}
@@ -159,16 +160,20 @@ class Generator {
 
   std::string Text() {
     static const char* const kPieces[] = {"word ", "x",  "\r\n", "\n", "\r", "\b",
-                                          "\t",    "09", "e\xcc\x81", "\xc3\xa9t\xc3\xa9"};
+                                          "\t",    "09", "\xc3\xa9t\xc3\xa9", "e\xcc\x81"};
+    const int pieces = graphics_in_gl() ? 8 : ascii_designated_ ? 9 : 10;
     std::string out;
-    for (int n = Below(6) + 1; n > 0; --n) out += kPieces[Below(graphics_in_gl() ? 8 : 10)];
+    for (int n = Below(6) + 1; n > 0; --n) out += kPieces[Below(pieces)];
     return out;
   }
 
   bool graphics_in_gl() const { return charsets_[shift_] == '0'; }
 
+  // After ESC ( B libvterm decodes a run that starts with ASCII as ASCII,
+  // and where a combining mark lands then depends on where writes end.
   std::string Charset(int set, char charset) {
     charsets_[set] = charset;
+    ascii_designated_ = ascii_designated_ || charset == 'B';
     return std::string("\x1b") + "()"[set] + charset;
   }
   std::string Shift(int shift) {
@@ -178,12 +183,13 @@ class Generator {
   std::string Reset(std::string bytes) {
     charsets_[0] = charsets_[1] = 'B';
     shift_ = 0;
+    ascii_designated_ = false;
     return bytes;
   }
 
   std::string Sequence() {
     const std::string csi = "\x1b[";
-    switch (Below(25)) {
+    switch (Below(24)) {
       case 0: return csi + N(30) + ";" + N(90) + "H";
       case 1: return csi + N(5) + "ABCD"[Below(4)];
       case 2: return csi + N(3) + "JK"[Below(2)];
@@ -201,13 +207,12 @@ class Generator {
       case 14: return csi + N(7) + " q";
       case 15: return Charset(Below(2), "0B"[Below(2)]);
       case 16: return Shift(Below(2));
-      case 17: return csi + N(5) + "b";
-      case 18: return csi + "?69" + "hl"[Below(2)];
-      case 19: return csi + N(40) + ";" + N(90) + "s";
-      case 20: return csi + N(30) + "dG"[Below(2)];
-      case 21: return alt_ ? "" : Reset("\x1b" "c");
-      case 23: return csi + N(4) + "EFIZ"[Below(4)];
-      case 24: return "\x1b#8";
+      case 17: return csi + "?69" + "hl"[Below(2)];
+      case 18: return csi + N(40) + ";" + N(90) + "s";
+      case 19: return csi + N(30) + "dG"[Below(2)];
+      case 20: return alt_ ? "" : Reset("\x1b" "c");
+      case 21: return csi + N(4) + "EFIZ"[Below(4)];
+      case 22: return "\x1b#8";
       default: return csi + "m";
     }
   }
@@ -232,6 +237,7 @@ class Generator {
   bool alt_ = false;
   char charsets_[2] = {'B', 'B'};
   int shift_ = 0;
+  bool ascii_designated_ = false;
 };
 
 TEST(ShadowScreenTest, MatchesLibvtermOnRandomStreams) {
@@ -306,6 +312,11 @@ const XtermCase kXtermCases[] = {
        EXPECT_EQ(ShadowRow(s, 24), "z");
        EXPECT_TRUE(s.cursor().visible);
        EXPECT_EQ(s.At(0, 0).pen, ShadowPen{});
+     }},
+    {"REP repeats the last glyph as text, and nothing before one", "\x1b[5bab\x1b[80b",
+     [](const ShadowScreen& s) {
+       EXPECT_EQ(ShadowRow(s, 0), "a" + std::string(79, 'b'));
+       EXPECT_EQ(ShadowRow(s, 1), "bb");
      }},
     {"CSI s and CSI u save and restore the cursor", "\x1b[5;5Habc\x1b[s\x1b[1;1H\x1b[uX",
      [](const ShadowScreen& s) { EXPECT_EQ(ShadowRow(s, 4), "    abcX"); }},
