@@ -143,7 +143,7 @@ TEST(ShadowScreenTest, MatchesLibvtermScreen) {
 // halves the shadow mends, no double-width lines, no strings, no UTF-8
 // while line drawing is in GL: libvterm decodes a run by its first byte;
 // no DECSTR, which libvterm 0.1.4 does not parse, no REP, which it does
-// not wrap).
+// not wrap, no insert mode, where its screen layer can copy outside a row).
 class Generator {
  public:
   explicit Generator(unsigned seed) : random_(seed) {}
@@ -197,7 +197,7 @@ class Generator {
       case 4: return csi + N(3) + "ST"[Below(2)];
       case 5: return csi + N(12) + ";" + N(30) + "r";
       case 6: return csi + "?6" + "hl"[Below(2)];
-      case 7: return csi + "4" + "hl"[Below(2)];
+      case 7: return csi + "?12" + "hl"[Below(2)];
       case 8: return csi + N(108) + ";" + N(2) + "m";
       case 9: return csi + "38;5;" + N(256) + ";48;2;" + N(256) + ";" + N(256) + ";9m";
       case 10: return "\x1b" + std::string(1, "78MDE"[Below(5)]);
