@@ -1,0 +1,7 @@
+# Whole sessions of the dialmap binary in a pty.
+target_sources(relay_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/relay/pty_player.cpp)
+target_include_directories(relay_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(relay_bench PRIVATE util)
+target_compile_definitions(relay_bench PRIVATE DIALMAP_BINARY="$<TARGET_FILE:dialmap>"
+  DIALMAP_SAMPLE_DIR="${PROJECT_SOURCE_DIR}/sample")
+add_dependencies(relay_bench dialmap)

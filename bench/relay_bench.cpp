@@ -1,0 +1,229 @@
+// The resident copy as a relay: 100 MB of coloured lines through
+// `dialmap /R` against the same lines straight into a pty and through
+// tmux, at 80 x 25 and 200 x 50; a keystroke's echo through the host and
+// without it; the hot key's release to the menu's last byte; and the
+// host's CPU while nothing happens. Each figure is one whole session in a
+// pty whose "terminal" only reads (see relay/pty_player.h).
+//
+//   relay_bench [--benchmark_filter=...]   (DIALMAP_RELAY_MB=100 by default)
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "relay/pty_player.h"
+
+namespace dialmap::bench {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+constexpr const char* kTerm = "xterm-kitty";
+const std::string kChordDown = "\x1b[57442u\x1b[57441;5u";      // left Ctrl, left Shift
+const std::string kChordUp = "\x1b[57441;6:3u\x1b[57442;5:3u";  // Shift, then Ctrl, up
+const std::string kEscKey = "\x1b[27u";
+
+// A directory with the sample data, the coloured lines and the scripts.
+struct Workspace {
+  Workspace() {
+    char pattern[] = "/tmp/dialmap-relay-XXXXXX";
+    dir = mkdtemp(pattern);
+    for (const char* name : {"dialmap.dat", "dmcity.dat"}) {
+      fs::copy_file(fs::path(DIALMAP_SAMPLE_DIR) / name, dir / name);
+    }
+    fs::create_directory(dir / "run");
+    fs::permissions(dir / "run", fs::perms::owner_all);
+  }
+  ~Workspace() { fs::remove_all(dir); }
+
+  // `megabytes` of lines in 16 colours, each about 80 columns.
+  std::string Lines(int megabytes) {
+    const fs::path path = dir / ("lines-" + std::to_string(megabytes));
+    if (fs::exists(path)) return path;
+    std::ofstream out(path, std::ios::binary);
+    const long long total = megabytes * 1000000LL;
+    long long written = 0;
+    for (int n = 0; written < total; ++n) {
+      char line[160];
+      const int len = std::snprintf(line, sizeof line,
+                                    "\x1b[%dm%08d the quick brown fox jumps over the lazy dog "
+                                    "\x1b[1;%dm0123456789\x1b[0m abcdefghij\r\n",
+                                    31 + n % 7, n, 90 + n % 8);
+      out.write(line, len);
+      written += len;
+    }
+    return path;
+  }
+  std::string Script(const std::string& name, const std::string& body) {
+    const fs::path path = dir / name;
+    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
+    fs::permissions(path, fs::perms::owner_all);
+    return path;
+  }
+
+  fs::path dir;
+};
+
+double Median(std::vector<double> samples) {
+  if (samples.empty()) return 0;
+  std::nth_element(samples.begin(), samples.begin() + samples.size() / 2, samples.end());
+  return samples[samples.size() / 2];
+}
+
+Workspace& Work() {
+  static Workspace work;
+  return work;
+}
+
+int RelayMegabytes() {
+  const char* mb = std::getenv("DIALMAP_RELAY_MB");
+  return mb != nullptr ? std::max(1, std::atoi(mb)) : 100;
+}
+
+PlayerOptions Options(std::vector<std::string> argv, int rows, int cols) {
+  PlayerOptions options{std::move(argv), {{"TERM", kTerm}}, Work().dir, rows, cols};
+  options.env["XDG_RUNTIME_DIR"] = Work().dir / "run";
+  return options;
+}
+
+PlayerOptions Resident(const std::string& shell, int rows, int cols) {
+  PlayerOptions options = Options({DIALMAP_BINARY, "/R"}, rows, cols);
+  options.env["SHELL"] = shell;
+  return options;
+}
+
+enum class Way { kDirect, kHost, kTmux };
+
+PlayerOptions RelayOptions(Way way, const std::string& lines, int rows, int cols) {
+  const std::string cat = "cat " + lines;
+  switch (way) {
+    case Way::kDirect:
+      return Options({"/bin/sh", "-c", cat}, rows, cols);
+    case Way::kHost:
+      return Resident(Work().Script("cat.sh", "exec " + cat), rows, cols);
+    case Way::kTmux:
+      return Options({"tmux", "-f", "/dev/null", "-L", "dialmap-relay-bench", "new-session", cat},
+                     rows, cols);
+  }
+  return {};
+}
+
+void BM_Relay(benchmark::State& state, Way way) {
+  const int rows = static_cast<int>(state.range(0));
+  const int cols = static_cast<int>(state.range(1));
+  const int megabytes = RelayMegabytes();
+  const std::string lines = Work().Lines(megabytes);
+  if (way == Way::kTmux && std::system("command -v tmux >/dev/null") != 0) {
+    state.SkipWithError("tmux is not installed");
+    return;
+  }
+  double cpu = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    PtyPlayer player(RelayOptions(way, lines, rows, cols));
+    player.Drain();
+    cpu = player.Finish();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  state.SetBytesProcessed(state.iterations() * megabytes * 1000000LL);
+  state.counters["cpu_s_per_MB"] = cpu / megabytes;
+}
+
+// A byte typed, the same byte echoed by a program in raw mode.
+void BM_Echo(benchmark::State& state, bool host) {
+  const std::string echo = "stty raw -echo; echo ready; exec cat";
+  PtyPlayer player(host ? Resident(Work().Script("echo.sh", echo), 25, 80)
+                        : Options({"/bin/sh", "-c", echo}, 25, 80));
+  if (!player.WaitFor("ready", milliseconds(5000))) {
+    state.SkipWithError("the echo program did not start");
+    return;
+  }
+  player.WaitQuiet(milliseconds(100));
+  std::vector<double> samples;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    player.Type(host ? "\x1b[120u" : "x");  // with the kitty flags pushed, x is an event
+    if (!player.WaitFor("x", milliseconds(2000))) {
+      state.SkipWithError("no echo");
+      return;
+    }
+    samples.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(samples.back());
+  }
+  state.counters["median_us"] = Median(samples) * 1e6;
+}
+
+// Ctrl and Shift down, then up: from the release to the menu's last byte.
+void BM_ChordToMenu(benchmark::State& state) {
+  PtyPlayer player(Resident(Work().Script("idle.sh", "echo ready; exec sleep 1000"), 25, 80));
+  if (!player.WaitFor("ready", milliseconds(5000))) {
+    state.SkipWithError("the resident copy did not start");
+    return;
+  }
+  player.WaitQuiet(milliseconds(100));
+  std::vector<double> samples;
+  for (auto _ : state) {
+    player.Type(kChordDown);
+    const auto released = Clock::now();
+    player.Type(kChordUp);
+    if (!player.WaitFor("Exit to DOS", milliseconds(2000))) {
+      state.SkipWithError("no menu");
+      return;
+    }
+    const auto last = player.WaitQuiet(milliseconds(30));
+    samples.push_back(std::chrono::duration<double>(last - released).count());
+    state.SetIterationTime(samples.back());
+    player.Type(kEscKey);
+    player.WaitQuiet(milliseconds(30));
+  }
+  state.counters["median_ms"] = Median(samples) * 1e3;
+}
+
+// The host's own CPU seconds over two seconds of nothing.
+void BM_IdleCpu(benchmark::State& state) {
+  PtyPlayer player(Resident(Work().Script("idle2.sh", "echo ready; exec sleep 1000"), 25, 80));
+  player.WaitFor("ready", milliseconds(5000));
+  player.WaitQuiet(milliseconds(100));
+  auto cpu_ticks = [&] {
+    std::ifstream stat("/proc/" + std::to_string(player.pid()) + "/stat");
+    std::string field;
+    long long ticks = 0;
+    for (int i = 1; i <= 15 && stat >> field; ++i) {
+      if (i == 14 || i == 15) ticks += std::atoll(field.c_str());
+    }
+    return ticks;
+  };
+  for (auto _ : state) {
+    const long long before = cpu_ticks();
+    const auto start = Clock::now();
+    usleep(2000000);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.counters["cpu_s"] =
+        static_cast<double>(cpu_ticks() - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  }
+}
+
+void Sizes(benchmark::internal::Benchmark* b) {
+  b->Args({25, 80})->Args({50, 200})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(BM_Relay, direct, Way::kDirect)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Relay, dialmap_host, Way::kHost)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Relay, tmux, Way::kTmux)->Apply(Sizes);
+BENCHMARK_CAPTURE(BM_Echo, direct, false)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Echo, dialmap_host, true)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ChordToMenu)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IdleCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace dialmap::bench
+
+BENCHMARK_MAIN();
