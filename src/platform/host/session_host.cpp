@@ -38,7 +38,7 @@ constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
 // mouse and focus reports, bracketed paste, margins.
 constexpr const char* kSaneModes =
     "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
-    "\x1b[?1004l\x1b[?2004l\x1b[r";
+    "\x1b[?1004l\x1b[?2004l\x1b" "7\x1b[r\x1b" "8";
 
 std::string PushFlags(int flags) { return "\x1b[>" + std::to_string(flags) + "u"; }
 
@@ -189,7 +189,7 @@ void SessionHost::StartSession() {
   if (host_flags_ != 0) start += PushFlags(host_flags_);
   relay_ = std::make_unique<SignalRelay>(link_.out_fd(),
                                          link_.original_modes() ? &*link_.original_modes() : nullptr,
-                                         LeaveBytes());
+                                         LeaveBytes(), SignalRelay::Stop::kRelayed);
   link_.EnterRaw();
   phase_ = Phase::kAsleep;
   shadow_->Feed(start);
@@ -266,9 +266,34 @@ std::string SessionHost::LeaveBytes() const {
 }
 
 void SessionHost::UpdateLeave() {
-  // The signal relay keeps the bytes it was made with; it is remade only
-  // where no signal can be lost: between polls, with nothing pending.
-  (void)relay_;
+  if (relay_) relay_->SetLeave(LeaveBytes());
+  leave_alt_screen_ = filter_ && filter_->modes().alt_screen != 0;
+}
+
+// Stopped from outside (SIGTSTP): the terminal goes back to whoever stops
+// us, and when we continue it is taken again and drawn afresh.
+void SessionHost::StopAndResume() {
+  link_.Write(LeaveBytes());
+  link_.Restore();
+  relay_->StopHere();
+  link_.EnterRaw();
+  size_ = link_.Size();
+  std::string bytes;
+  if (host_flags_ != 0) bytes += PushFlags(host_flags_);
+  if (phase_ == Phase::kActive) {
+    resized_ = true;
+    if (menu_on_alt_) bytes += std::string(kAltScreenOn) + (host_flags_ != 0 ? PushFlags(host_flags_) : "");
+    link_.Write(bytes);
+    if (last_video_ != nullptr) PresentMenu(*last_video_, true);
+    return;
+  }
+  if (filter_->modes().alt_screen != 0) {
+    bytes += kAltScreenOn;
+    if (host_flags_ != 0) bytes += PushFlags(host_flags_);
+  }
+  link_.Write(bytes);
+  ApplyResize();
+  link_.Write(RepaintCells(*shadow_) + StateRestore(*shadow_, filter_->modes()));
 }
 
 void SessionHost::ConsoleWrite(std::string_view text) {

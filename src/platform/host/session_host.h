@@ -117,6 +117,7 @@ class SessionHost : public ResidentServices {
   void ApplyResize();
   std::string LeaveBytes() const;
   void UpdateLeave();
+  void StopAndResume();
   void ConsoleWrite(std::string_view text);
 
   // session_relay.cpp: the poll loop while asleep.
@@ -172,6 +173,7 @@ class SessionHost : public ResidentServices {
   std::vector<char> read_buffer_;
   TerminalSize size_;
   bool resized_ = false;     // during the menu: the session takes the new size afterwards
+  bool leave_alt_screen_ = false;  // the leave bytes leave the session's alternate screen
 
   // The menu during an activation.
   bool menu_on_alt_ = false;

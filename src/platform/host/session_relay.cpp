@@ -74,6 +74,7 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
 void SessionHost::HandleSignals() {
   relay_->Drain();
   if (const int signal = relay_->terminating()) throw TerminalSignal{signal};
+  if (relay_->TakeStop()) StopAndResume();
   if (!relay_->TakeRedraw()) return;
   if (phase_ == Phase::kActive) {
     resized_ = true;
@@ -150,6 +151,7 @@ void SessionHost::ReadChild() {
                   replies);
     shadow_->Feed(to_terminal_);
     link_.Write(to_terminal_);
+    if ((filter_->modes().alt_screen != 0) != leave_alt_screen_) UpdateLeave();
     if (!replies.empty()) {
       to_child_ += replies;
       FlushToChild();
