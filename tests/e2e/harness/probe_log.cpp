@@ -1,5 +1,6 @@
 #include "e2e/harness/probe_log.h"
 
+#include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -31,6 +32,23 @@ std::string ProbeLog::Bytes() const {
       "the probe to receive \"" + Printable(bytes) + "\"", timeout, watch_);
   if (!result) result << "the probe received: " << Printable(Bytes()) << "\n";
   return result;
+}
+
+::testing::AssertionResult ProbeLog::WaitFor(const std::function<bool(const std::string&)>& done,
+                                             std::string_view what, Milliseconds timeout) const {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    const std::string bytes = Bytes();
+    if (done(bytes)) return ::testing::AssertionSuccess();
+    const auto left = std::chrono::duration_cast<Milliseconds>(deadline -
+                                                               std::chrono::steady_clock::now());
+    pollfd fds[] = {{watch_, POLLIN, 0}};
+    if (left.count() <= 0 || poll(fds, 1, static_cast<int>(left.count())) == 0) {
+      return ::testing::AssertionFailure() << "gave up after " << timeout.count()
+                                           << " ms waiting for " << what
+                                           << "; the probe received: " << Printable(bytes);
+    }
+  }
 }
 
 std::map<std::string, std::optional<std::string>> ProbeEnvironment(

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,6 +34,11 @@ class ProbeLog {
   // session's output read meanwhile.
   ::testing::AssertionResult WaitForReceived(PtySession& session, std::string_view bytes,
                                              Milliseconds timeout = kDefaultWait) const;
+  // Until `done` holds for the log's bytes, for a probe in a terminal the
+  // test does not read (a real terminal's).
+  ::testing::AssertionResult WaitFor(const std::function<bool(const std::string&)>& done,
+                                     std::string_view what,
+                                     Milliseconds timeout = kDefaultWait) const;
 
  private:
   TempDataDir dir_;

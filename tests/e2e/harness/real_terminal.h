@@ -1,0 +1,122 @@
+// Real terminals on a virtual X display, each running one program, for the
+// tests that must see what a real terminal does: kitty, read back through
+// its remote control on a private socket, and xterm, read back by
+// rebuilding its screen with libvterm from xterm's own log of the
+// program's output. Both give their X window for keys pressed with
+// XDisplay. Reads of kitty's screen are taken every 50 ms while waiting
+// (kitty has no way to tell that it changed); xterm's log is watched.
+//
+// Measured with kitty 0.26.5 on Xvfb (keys as XTEST events from xdotool,
+// a program that pushed CSI > 31 u; real_terminal_e2e_test measures the
+// main ones afresh):
+// - A modifier key's own bit is absent from its press and present in its
+//   release: Ctrl down CSI 57442u, Shift down CSI 57441;5u, Shift up
+//   CSI 57441;6:3u, Ctrl up CSI 57442;5:3u (ModifierBitStyle::
+//   kOnReleaseOnly). The exception is the very first key after kitty
+//   starts, whose press carries its bit (CSI 57442;5u).
+// - Lock bits follow the X state before the event: Caps Lock's first
+//   press CSI 57358u, its release CSI 57358;65:3u, the second press and
+//   release both with 65; Num Lock likewise with 129.
+// - Alt and Super held show in the others' events (3, 9 added to 1), and
+//   their own events are 57443 and 57444.
+// - Text keys report text on presses and repeats, not on releases
+//   (CSI 98;;98u, CSI 98;1:3u); F3 is CSI R; Enter CSI 13u.
+// - kitty's own Ctrl+Shift shortcuts (its defaults, kept with
+//   KittyOptions::keep_shortcuts) swallow the letter's press and release,
+//   so Ctrl+Shift+C reaches the program as a bare Ctrl+Shift chord; after
+//   Ctrl+Shift+A (a prefix) not even the modifiers' releases arrive.
+// - xdotool by key symbol holds Shift_L around Shift_R and Control_L
+//   around Control_R, and presses Num Lock for keypad symbols, leaving it
+//   on: the modifier keys go by key code (see xkeys).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/harness/child_process.h"
+#include "e2e/harness/temp_data_dir.h"
+#include "e2e/harness/terminal_emulator.h"
+#include "e2e/harness/x_display.h"
+
+namespace dialmap::e2e {
+
+struct RealTerminalOptions {
+  std::vector<std::string> argv = {};  // the program run in the terminal
+  std::map<std::string, std::optional<std::string>> env = {};
+  std::string working_dir = {};
+  int rows = 25;
+  int cols = 80;
+  // kitty only: keep kitty's own keyboard shortcuts (by default all are
+  // cleared, so that every key reaches the program).
+  bool keep_shortcuts = false;
+};
+
+class RealTerminal {
+ public:
+  // A terminal on Xvfb under a sanitizer build on a busy machine is slow.
+  static constexpr std::chrono::milliseconds kRealTerminalWait{15000};
+
+  virtual ~RealTerminal() = default;
+  // The X window, for XDisplay::Focus.
+  virtual const std::string& window_id() const = 0;
+  // The screen as it is now, rebuilt in an emulator (text, colours, cursor).
+  virtual std::unique_ptr<TerminalEmulator> Screen() = 0;
+  // Until some row holds `text`; the failure shows the screen.
+  ::testing::AssertionResult WaitForText(std::string_view text,
+                                         std::chrono::milliseconds timeout = kRealTerminalWait);
+
+ protected:
+  // Sleeps until the screen may have changed, at most `max_wait`.
+  virtual void AwaitChange(std::chrono::milliseconds max_wait) = 0;
+};
+
+class KittyTerminal : public RealTerminal {
+ public:
+  // Throws std::runtime_error when kitty does not come up.
+  KittyTerminal(const XDisplay& display, const RealTerminalOptions& options);
+  const std::string& window_id() const override { return window_id_; }
+  std::unique_ptr<TerminalEmulator> Screen() override;
+  // kitty @ get-text of the screen, with colours (--ansi) or without.
+  std::string GetText(bool ansi);
+
+ private:
+  void AwaitChange(std::chrono::milliseconds max_wait) override;
+  std::optional<std::string> Remote(const std::vector<std::string>& args);
+
+  TempDataDir dir_;
+  std::string socket_;
+  int rows_;
+  int cols_;
+  std::unique_ptr<BackgroundProcess> kitty_;
+  std::string window_id_;
+};
+
+class XtermTerminal : public RealTerminal {
+ public:
+  XtermTerminal(const XDisplay& display, const RealTerminalOptions& options);
+  ~XtermTerminal() override;
+  const std::string& window_id() const override { return window_id_; }
+  std::unique_ptr<TerminalEmulator> Screen() override;
+  // Everything the program has written so far, from xterm's log.
+  std::string Output() const;
+
+ private:
+  void AwaitChange(std::chrono::milliseconds max_wait) override;
+
+  TempDataDir dir_;
+  std::string log_;
+  int rows_;
+  int cols_;
+  std::unique_ptr<BackgroundProcess> xterm_;
+  int watch_ = -1;
+  std::string window_id_;
+};
+
+}  // namespace dialmap::e2e

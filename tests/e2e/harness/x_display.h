@@ -1,0 +1,61 @@
+// A virtual X display for tests that need a real terminal: Xvfb on a
+// display number it picks itself (-displayfd), so that tests running in
+// parallel never collide, ended with its owner. Keys are pressed on it
+// with xdotool as XTEST events, which every client takes for real ones.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "e2e/harness/child_process.h"
+#include "e2e/harness/temp_data_dir.h"
+
+namespace dialmap::e2e {
+
+// The first of `programs` not installed, as a reason to skip a test.
+std::optional<std::string> MissingProgram(const std::vector<std::string>& programs);
+
+// X key codes of the keys whose key symbols xdotool would press together
+// with another key (it holds Shift_L around Shift_R, Control_L around
+// Control_R), as Xvfb's default keymap (evdev, us) numbers them. Other keys
+// go by their key symbol names ("a", "Escape", "Return").
+namespace xkeys {
+inline constexpr std::string_view kShiftL = "50";
+inline constexpr std::string_view kShiftR = "62";
+inline constexpr std::string_view kControlL = "37";
+inline constexpr std::string_view kControlR = "105";
+inline constexpr std::string_view kAltL = "64";
+inline constexpr std::string_view kSuperL = "133";
+inline constexpr std::string_view kCapsLock = "66";
+inline constexpr std::string_view kNumLock = "77";
+}  // namespace xkeys
+
+class XDisplay {
+ public:
+  // Throws std::runtime_error when Xvfb does not start.
+  XDisplay();
+  ~XDisplay();
+  XDisplay(const XDisplay&) = delete;
+  XDisplay& operator=(const XDisplay&) = delete;
+
+  const std::string& name() const { return name_; }  // ":N", for DISPLAY
+
+  // xdotool with these arguments on this display; true when it succeeded.
+  // One call may chain commands: {"keydown", "37", "key", "a", "keyup", "37"}.
+  bool Xdotool(const std::vector<std::string>& args) const;
+  // Gives the window the keyboard focus (waits until it has it).
+  bool Focus(const std::string& window_id) const;
+  // Each key down in order, then up in the reverse order.
+  bool Chord(const std::vector<std::string_view>& keys) const;
+  bool Tap(std::string_view key) const { return Chord({key}); }
+
+ private:
+  TempDataDir dir_;  // Xvfb's messages
+  std::unique_ptr<BackgroundProcess> server_;
+  std::string name_;
+};
+
+}  // namespace dialmap::e2e
