@@ -31,19 +31,21 @@ SwapRequest Swap(const Program& p) {
   return SwapRequest{true, true, p.data.directory + kSwapFileName};
 }
 
-// Steps 1 to 4. False when a copy is resident already.
+// Steps 1 to 4. False when a copy is resident already. A platform that
+// cannot watch the hot key refuses only a copy that would go resident: a
+// second copy still finds the first.
 bool Install(Program& p) {
   ResidentServices& services = Services(p);
-  if (Status s = services.DefineHotKey(kHotKey); !s.ok()) throw ResidentFailure(s.message());
-  if (Status s = services.DefineWakeUpQuery(kQueryValue); !s.ok()) {
-    throw ResidentFailure(s.message());
-  }
+  const Status hot_key = services.DefineHotKey(kHotKey);
+  const Status wake_up = services.DefineWakeUpQuery(kQueryValue);
   Console& console = p.platform.console;
   if (services.CallMultiplex(kQueryValue) == kAnswerValue) {
     console.WriteLine("");
     console.WriteLine("");
     return false;
   }
+  if (!hot_key.ok()) throw ResidentFailure(hot_key.message());
+  if (!wake_up.ok()) throw ResidentFailure(wake_up.message());
   console.WriteLine("");
   console.WriteLine(std::string(kTitle) + "  " + kSubtitle);
   console.WriteLine("Press [CTRL][SHIFT] to activate TSR");

@@ -11,6 +11,7 @@
 
 #include "e2e/harness/process_stats.h"
 #include "e2e/harness/pty_session.h"
+#include "e2e/harness/termios_compare.h"
 
 namespace dialmap::e2e {
 namespace {
@@ -53,20 +54,6 @@ size_t CellCount(const std::string& utf8) {
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult SameModes(const termios& now, const termios& before) {
-  if (now.c_iflag != before.c_iflag || now.c_oflag != before.c_oflag ||
-      now.c_cflag != before.c_cflag || now.c_lflag != before.c_lflag) {
-    return ::testing::AssertionFailure()
-           << std::hex << "iflag " << now.c_iflag << " oflag " << now.c_oflag << " lflag "
-           << now.c_lflag << ", before: iflag " << before.c_iflag << " oflag " << before.c_oflag
-           << " lflag " << before.c_lflag;
-  }
-  for (int i = 0; i < NCCS; ++i) {
-    if (now.c_cc[i] != before.c_cc[i]) return ::testing::AssertionFailure() << "c_cc[" << i << "]";
-  }
-  return ::testing::AssertionSuccess();
-}
-
 // The shell's screen is back as it was, the cursor visible where it was,
 // and the terminal in its old modes.
 void ExpectTerminalGivenBack(const PtySession& s) {
@@ -79,7 +66,7 @@ void ExpectTerminalGivenBack(const PtySession& s) {
   EXPECT_TRUE(s.cursor().visible);
   // DECSCUSR 0, or 2 (a steady block), the Se of xterm's terminfo entry.
   EXPECT_TRUE(s.cursor().style == 0 || s.cursor().style == 2) << "style " << s.cursor().style;
-  EXPECT_TRUE(SameModes(s.CurrentTermios(), s.initial_termios()));
+  EXPECT_TRUE(SameTermios(s.CurrentTermios(), s.initial_termios()));
 }
 
 TEST(TerminalE2eTest, TextsAndColoursLandInTheirCells) {
@@ -113,7 +100,7 @@ TEST(TerminalE2eTest, TextsAndColoursLandInTheirCells) {
 TEST(TerminalE2eTest, EscGivesTheShellScreenBack) {
   PtySession demo(Demo());
   ASSERT_TRUE(demo.WaitForText(kPagePrompt));
-  EXPECT_FALSE(SameModes(demo.CurrentTermios(), demo.initial_termios()));
+  EXPECT_FALSE(SameTermios(demo.CurrentTermios(), demo.initial_termios()));
   demo.Press(keys::kEnter);
   ASSERT_TRUE(demo.WaitForText(kKeysReady));
   demo.Press(keys::kEsc);

@@ -88,12 +88,18 @@ TEST(ResidentModeTest, ASecondCopyWritesTwoEmptyLinesAndEnds) {
   EXPECT_EQ(desk.services.log().back(), "CallMultiplex D1A1 D1A1");
 }
 
-TEST(ResidentModeTest, NoHotKeyMeansNoInstallation) {
-  ResidentDesk desk;
-  desk.services.SetHotKeyStatus(Status::Error("no way to see Ctrl and Shift here"));
-  EXPECT_THROW(desk.Run(), ResidentFailure);
-  EXPECT_EQ(desk.console(), "");
-  EXPECT_EQ(desk.services.log().size(), 1u);
+TEST(ResidentModeTest, NoHotKeyMeansNoInstallationButASecondCopyStillFindsTheFirst) {
+  ResidentDesk alone;
+  alone.services.SetHotKeyStatus(Status::Error("no way to see Ctrl and Shift here"));
+  EXPECT_THROW(alone.Run(), ResidentFailure);
+  EXPECT_EQ(alone.console(), "");
+  EXPECT_EQ(alone.services.log().back(), "CallMultiplex D1A1 D1A1");
+
+  ResidentDesk second;
+  second.services.SetHotKeyStatus(Status::Error("no way to see Ctrl and Shift here"));
+  second.services.SetMultiplexAnswer(kAnswerValue);
+  EXPECT_EQ(second.Run(), 0);
+  EXPECT_EQ(second.console(), "\n\n");
 }
 
 TEST(ResidentModeTest, AnotherCopysQueryIsAnsweredWhileAsleep) {
