@@ -1,0 +1,52 @@
+#include "e2e/resident_session.h"
+
+#include <sys/stat.h>
+
+namespace dialmap::e2e {
+
+ResidentSession::ResidentSession(ResidentOptions options) {
+  data_.CopySampleData();
+  runtime_.MakeDirectory("run");
+  chmod(runtime_dir().c_str(), 0700);
+  SessionOptions spawn{.binary = DIALMAP_BINARY,
+                       .args = {"/R"},
+                       .working_dir = data_.path(),
+                       .env = ProbeEnvironment(DIALMAP_PROBE_CHILD, log_, options.init),
+                       .rows = options.rows,
+                       .cols = options.cols,
+                       .screen_before = options.screen_before + "\r\n"};
+  spawn.env["XDG_RUNTIME_DIR"] = runtime_dir();
+  spawn.env["DIALMAP_SOCK"] = std::nullopt;
+  session_ = std::make_unique<PtySession>(spawn);
+  session_->terminal().set_kitty_protocol(options.kitty);
+}
+
+::testing::AssertionResult ResidentSession::WaitInstalled() {
+  if (auto r = session_->WaitForText(kBannerHint); !r) return r;
+  return session_->WaitForText("probe$ ");
+}
+
+void ResidentSession::Chord() {
+  session_->keyboard().Chord({kitty_keys::kLeftControl, kitty_keys::kLeftShift});
+}
+
+::testing::AssertionResult ResidentSession::WaitForMenu(int top) {
+  return session_->WaitFor(
+      [top](const TerminalEmulator& t) {
+        return t.TextAt(top + 1, 20, 12) == "DIALMAP v4.0" &&
+               t.TextAt(top + 12, 28, 14) == "9) Exit to DOS" &&
+               t.TextAt(top + 14, 31, 19) == " [U] Uninstall TSR ";
+      },
+      "the resident menu with its top border on row " + std::to_string(top));
+}
+
+::testing::AssertionResult ResidentSession::LeaveMenu() {
+  session_->keyboard().Tap(kitty_keys::kEscape);
+  return session_->WaitQuiet();
+}
+
+void ResidentSession::Command(std::string_view line) {
+  session_->Type(std::string(line) + "\r");
+}
+
+}  // namespace dialmap::e2e

@@ -1,0 +1,58 @@
+// `dialmap /R` in a pseudo-terminal that speaks the kitty keyboard
+// protocol, with the probe child as the user's shell: a data directory, a
+// private runtime directory for the query socket, the probe's log, and the
+// moves every resident test makes (the banner, the chord, the menu, Esc).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "e2e/harness/probe_log.h"
+#include "e2e/harness/pty_session.h"
+#include "e2e/harness/temp_data_dir.h"
+
+namespace dialmap::e2e {
+
+inline constexpr std::string_view kBannerTitle = "DIALMAP v4.0  Los Angeles Prefix Lookup";
+inline constexpr std::string_view kBannerHint = "Press [CTRL][SHIFT] to activate TSR";
+inline constexpr std::string_view kShellScreen = "user@host:~$ dialmap /R";
+
+struct ResidentOptions {
+  std::string init = "prompt";  // the probe's first commands
+  int rows = 25;
+  int cols = 80;
+  bool kitty = true;  // the terminal answers the kitty flags query
+  std::string screen_before = std::string(kShellScreen);
+};
+
+class ResidentSession {
+ public:
+  explicit ResidentSession(ResidentOptions options = {});
+
+  PtySession& session() { return *session_; }
+  TempDataDir& data() { return data_; }
+  const ProbeLog& log() const { return log_; }
+  std::string runtime_dir() const { return runtime_.PathOf("run"); }
+  std::string state_file() const { return data_.PathOf("dmswap.$$$"); }
+
+  // The banner is written and the probe's prompt has come.
+  ::testing::AssertionResult WaitInstalled();
+  // Left Ctrl and left Shift down, then up (the reverse order).
+  void Chord();
+  ::testing::AssertionResult WaitForMenu(int top = 6);
+  // Esc at the menu; the session's screen is back when nothing more comes.
+  ::testing::AssertionResult LeaveMenu();
+  // A probe command, typed.
+  void Command(std::string_view line);
+
+ private:
+  TempDataDir data_;
+  TempDataDir runtime_;
+  ProbeLog log_;
+  std::unique_ptr<PtySession> session_;
+};
+
+}  // namespace dialmap::e2e
