@@ -60,20 +60,61 @@ class OutputFilter {
   // The child's kitty flags on the screen in use.
   int child_kitty_flags() const;
 
+  // The terminal was resized: it dropped the margins (xterm, kitty).
+  void Resized();
+
+  static constexpr size_t kMaxKittyStack = 16;  // deeper pushes drop the oldest
+  static constexpr size_t kMaxHeld = 256;       // a longer sequence goes on as it comes
+
  private:
+  enum class State { kGround, kEscape, kCsi, kCsiOverlong, kString, kStringEscape };
+  // What DECSC keeps of the modes.
+  struct Saved {
+    bool origin = false;
+    std::array<char, 4> charsets{'B', 'B', 'B', 'B'};
+    int shift = 0;
+  };
+  struct Output {
+    std::string& to_terminal;
+    std::string& to_child;
+  };
+
+  size_t Ground(std::string_view bytes, Output out);
+  size_t InString(std::string_view bytes, Output out);
+  void Escape(char c, Output out);
+  void Csi(char c, Output out);
+  void CsiOverlong(char c, Output out);
+  void EndEscape(Output out);
+  void EndCsi(Output out);
+  void Kitty(char leader, std::string_view params, Output out);
+  void ModeChange(std::string_view params, bool dec, bool set, Output out);
+  void Plain(std::string_view params, std::string_view intermediates, char final_byte);
+  void DecMode(int mode, bool set);
+  void SwitchScreen(bool alternate, int mode);
+  void HardReset(Output out);
+  void SoftReset();
+  void SaveCursor() { saved_ = Saved{modes_.origin, modes_.charsets, modes_.shift}; }
+  void RestoreCursor();
+  std::vector<int>& kitty_stack();
+
   int host_flags_;
   ChildModes modes_;
+  Saved saved_;
+  std::array<bool, 2> host_pushed_{};  // on the main and the alternate screen
+  State state_ = State::kGround;
   std::string held_;
 };
 
 // What the menu needs whatever the child left: mouse and focus reports
-// off, origin mode off, margins reset, autowrap on, insert off, G0 ASCII
-// in GL, the cursor keys in normal mode.
+// off, origin mode off, margins reset, autowrap on, insert and newline
+// modes off, normal video, G0 ASCII in GL, the cursor keys and the keypad
+// in normal mode. Only what the child changed is sent.
 std::string MenuPreamble(const ChildModes& modes);
 
 // After the menu: the child's modes back, in the order that keeps each
 // one right (margins before origin mode, both before the cursor is
-// placed); the cursor itself comes from the shadow (see shadow_restore.h).
+// placed); what the menu or a repaint may have changed is set either way.
+// The cursor itself comes from the shadow (see shadow_restore.h).
 std::string ModesRestore(const ChildModes& modes);
 
 }  // namespace dialmap

@@ -1,11 +1,15 @@
 #include "platform/host/shadow_scanner.h"
 
-#include <charconv>
 #include <cstring>
 #include <limits>
 
+#include "platform/host/csi_params.h"
+
 namespace dialmap {
 namespace {
+
+using csi::ForEachParam;
+using csi::ParamValue;
 
 constexpr char kEsc = 0x1b;
 constexpr char kBel = 0x07;
@@ -15,25 +19,6 @@ constexpr char kSub = 0x1a;
 bool Cancels(char c) { return c == kCan || c == kSub; }
 bool Ignored(char c) { return c == 0 || c == 0x7f; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
-
-template <typename Visit>
-void ForEachParam(std::string_view params, Visit visit) {
-  size_t start = 0;
-  while (true) {
-    const size_t end = params.find(';', start);
-    visit(params.substr(start, end == std::string_view::npos ? end : end - start));
-    if (end == std::string_view::npos) return;
-    start = end + 1;
-  }
-}
-
-// A parameter's value; -1 when it is not a plain number.
-int ParamValue(std::string_view param) {
-  if (param.empty()) return 0;
-  int value = 0;
-  const auto [end, error] = std::from_chars(param.data(), param.data() + param.size(), value);
-  return error == std::errc() && end == param.data() + param.size() ? value : -1;
-}
 
 size_t Utf8Length(unsigned char lead) {
   return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;

@@ -1,0 +1,182 @@
+// The filter over the child's output: what goes on to the terminal, what
+// the child is answered, and the modes it keeps, as a table; each case fed
+// whole and byte by byte, which must come to the same.
+#include "platform/host/output_filter.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace dialmap {
+namespace {
+
+constexpr int kHostFlags = 31;
+
+struct Result {
+  std::string terminal;
+  std::string child;
+};
+
+Result FeedAll(OutputFilter& filter, std::string_view input, size_t piece) {
+  Result result;
+  for (size_t at = 0; at < input.size(); at += piece) {
+    filter.Feed(input.substr(at, piece), result.terminal, result.child);
+  }
+  return result;
+}
+
+struct FilterCase {
+  const char* name;
+  std::string input;
+  std::string terminal;
+  std::string child;
+  std::function<void(const OutputFilter&)> check = [](const OutputFilter&) {};
+};
+
+using Stacks = std::array<std::vector<int>, 2>;
+
+const FilterCase kCases[] = {
+    {"text and plain sequences pass", "ab\x1b[31mc\x1b[2J\x1b" "7\r\n", "ab\x1b[31mc\x1b[2J\x1b" "7\r\n", ""},
+    {"the child's push stays here", "a\x1b[>1ub", "ab", "",
+     [](const OutputFilter& f) {
+       EXPECT_EQ(f.modes().kitty_stacks, (Stacks{{{1}, {}}}));
+       EXPECT_EQ(f.child_kitty_flags(), 1);
+     }},
+    {"the query is answered with the child's flags", "\x1b[?u\x1b[>5u\x1b[?u", "",
+     "\x1b[?0u\x1b[?5u"},
+    {"set: all, or, and-not", "\x1b[>1u\x1b[=4;2u\x1b[?u\x1b[=1;3u\x1b[?u\x1b[=8u\x1b[?u", "",
+     "\x1b[?5u\x1b[?4u\x1b[?8u"},
+    {"set on an empty stack", "\x1b[=3u\x1b[?u\x1b[<u\x1b[?u", "", "\x1b[?3u\x1b[?0u"},
+    {"pop one, pop many, pop past the bottom", "\x1b[>1u\x1b[>3u\x1b[>7u\x1b[<u\x1b[?u\x1b[<5u\x1b[?u",
+     "", "\x1b[?3u\x1b[?0u"},
+    {"a stack per screen, the host's flags follow the screen",
+     "\x1b[>1u\x1b[?1049h\x1b[?u\x1b[>2u\x1b[?u\x1b[?1049l\x1b[?u",
+     "\x1b[?1049h\x1b[>31u\x1b[<u\x1b[?1049l", "\x1b[?0u\x1b[?2u\x1b[?1u",
+     [](const OutputFilter& f) {
+       EXPECT_EQ(f.modes().kitty_stacks, (Stacks{{{1}, {2}}}));
+       EXPECT_EQ(f.modes().alt_screen, 0);
+     }},
+    {"mode 47 and 1047 switch too; a second switch pushes nothing",
+     "\x1b[?47h\x1b[?1047h\x1b[?47l\x1b[?1047h\x1b[?1047l",
+     "\x1b[?47h\x1b[>31u\x1b[?1047h\x1b[<u\x1b[?47l\x1b[?1047h\x1b[>31u\x1b[<u\x1b[?1047l", ""},
+    {"RIS clears everything and the host pushes again", "\x1b[>1u\x1b[?1049h\x1b[?6h\x1b" "c",
+     "\x1b[?1049h\x1b[>31u\x1b[?6h\x1b" "c\x1b[>31u", "",
+     [](const OutputFilter& f) {
+       EXPECT_EQ(f.modes().kitty_stacks, Stacks{});
+       EXPECT_EQ(f.modes().alt_screen, 0);
+       EXPECT_FALSE(f.modes().origin);
+     }},
+    {"the modes it keeps",
+     "\x1b[?1h\x1b=\x1b[?6h\x1b[?7l\x1b[4h\x1b[20h\x1b[?25l\x1b[5 q\x1b[3;20r\x1b(0\x1b)0\x0e"
+     "\x1b[?1002;1006h\x1b[?1004h\x1b[?2004h\x1b[?5h",
+     "\x1b[?1h\x1b=\x1b[?6h\x1b[?7l\x1b[4h\x1b[20h\x1b[?25l\x1b[5 q\x1b[3;20r\x1b(0\x1b)0\x0e"
+     "\x1b[?1002;1006h\x1b[?1004h\x1b[?2004h\x1b[?5h",
+     "",
+     [](const OutputFilter& f) {
+       const ChildModes& m = f.modes();
+       EXPECT_TRUE(m.application_cursor && m.application_keypad && m.origin && !m.autowrap);
+       EXPECT_TRUE(m.insert && m.newline && !m.cursor_visible && m.reverse_video);
+       EXPECT_EQ(m.cursor_style, 5);
+       EXPECT_EQ(m.top_margin, 3);
+       EXPECT_EQ(m.bottom_margin, 20);
+       EXPECT_EQ(m.charsets, (std::array<char, 4>{'0', '0', 'B', 'B'}));
+       EXPECT_EQ(m.shift, 1);
+       EXPECT_EQ(m.mouse_tracking, 1002);
+       EXPECT_EQ(m.mouse_encoding, 1006);
+       EXPECT_TRUE(m.focus_reports && m.bracketed_paste);
+     }},
+    {"modes off again", "\x1b[?1000h\x1b[?1006h\x1b[?1000l\x1b[?1015l\x1b[3;9r\x1b[r\x1b[2;r",
+     "\x1b[?1000h\x1b[?1006h\x1b[?1000l\x1b[?1015l\x1b[3;9r\x1b[r\x1b[2;r", "",
+     [](const OutputFilter& f) {
+       EXPECT_EQ(f.modes().mouse_tracking, 0);
+       EXPECT_EQ(f.modes().mouse_encoding, 1006);
+       EXPECT_EQ(f.modes().top_margin, 2);
+       EXPECT_EQ(f.modes().bottom_margin, 0);
+     }},
+    {"DECSTR resets the modes, not the screen or the mouse",
+     "\x1b[?1049h\x1b[?1000h\x1b[?6h\x1b[?25l\x1b[4h\x1b[5;9r\x1b(0\x1b[!p",
+     "\x1b[?1049h\x1b[>31u\x1b[?1000h\x1b[?6h\x1b[?25l\x1b[4h\x1b[5;9r\x1b(0\x1b[!p", "",
+     [](const OutputFilter& f) {
+       const ChildModes& m = f.modes();
+       EXPECT_TRUE(!m.origin && m.cursor_visible && !m.insert && m.top_margin == 0);
+       EXPECT_EQ(m.charsets[0], 'B');
+       EXPECT_EQ(m.alt_screen, 1049);
+       EXPECT_EQ(m.mouse_tracking, 1000);
+     }},
+    {"DECSC keeps origin mode and the charsets", "\x1b[?6h\x1b(0\x0e\x1b" "7\x1b[?6l\x1b(B\x0f\x1b" "8",
+     "\x1b[?6h\x1b(0\x0e\x1b" "7\x1b[?6l\x1b(B\x0f\x1b" "8", "",
+     [](const OutputFilter& f) {
+       EXPECT_TRUE(f.modes().origin);
+       EXPECT_EQ(f.modes().charsets[0], '0');
+       EXPECT_EQ(f.modes().shift, 1);
+     }},
+    {"strings pass whole", "\x1b]0;t[>1u\x07\x1b_Ga=T;QUJD\x1b\\\x1bP$q m\x1b\\x",
+     "\x1b]0;t[>1u\x07\x1b_Ga=T;QUJD\x1b\\\x1bP$q m\x1b\\x", ""},
+    {"an ESC other than ST ends a string", "\x1b]0;t\x1b[>1u", "\x1b]0;t", "",
+     [](const OutputFilter& f) { EXPECT_EQ(f.child_kitty_flags(), 1); }},
+    {"a cancelled or broken sequence goes no further than the terminal would take it",
+     "\x1b[>1\x18u\x1b[?25\x1b[>2u\x1b[?u", "\x18u", "\x1b[?2u"},
+};
+
+TEST(OutputFilterTest, Table) {
+  for (const FilterCase& test : kCases) {
+    SCOPED_TRACE(test.name);
+    for (const size_t piece : {test.input.size(), size_t{1}, size_t{3}}) {
+      OutputFilter filter(kHostFlags);
+      const Result result = FeedAll(filter, test.input, piece);
+      EXPECT_EQ(result.terminal, test.terminal) << "in pieces of " << piece;
+      EXPECT_EQ(result.child, test.child) << "in pieces of " << piece;
+      test.check(filter);
+    }
+  }
+}
+
+TEST(OutputFilterTest, WithoutHostFlagsNothingIsPushed) {
+  OutputFilter filter(0);
+  const Result result = FeedAll(filter, "\x1b[>1u\x1b[?1049h\x1b[?1049l\x1b" "c", 100);
+  EXPECT_EQ(result.terminal, "\x1b[?1049h\x1b[?1049l\x1b" "c");
+}
+
+// An image of megabytes goes on as it comes, not held to its end.
+TEST(OutputFilterTest, StringsStream) {
+  OutputFilter filter(kHostFlags);
+  Result result;
+  filter.Feed("\x1b_Gf=100;", result.terminal, result.child);
+  const std::string chunk(65536, 'A');
+  for (int n = 1; n <= 32; ++n) {
+    filter.Feed(chunk, result.terminal, result.child);
+    ASSERT_EQ(result.terminal.size(), 9 + chunk.size() * n);
+  }
+  filter.Feed("\x1b\\\x1b[>1u", result.terminal, result.child);
+  EXPECT_EQ(result.terminal.substr(result.terminal.size() - 2), "\x1b\\");
+  EXPECT_EQ(filter.child_kitty_flags(), 1);
+}
+
+TEST(OutputFilterTest, OverlongSequenceGoesOnAsItComes) {
+  OutputFilter filter(kHostFlags);
+  const std::string input = "\x1b[" + std::string(1000, '1') + "mtext";
+  EXPECT_EQ(FeedAll(filter, input, 7).terminal, input);
+}
+
+TEST(OutputFilterTest, ResizeDropsTheMargins) {
+  OutputFilter filter(kHostFlags);
+  FeedAll(filter, "\x1b[4;10r", 100);
+  filter.Resized();
+  EXPECT_EQ(filter.modes().top_margin, 0);
+  EXPECT_EQ(filter.modes().bottom_margin, 0);
+}
+
+TEST(OutputFilterTest, PreambleUndoesOnlyWhatTheChildChanged) {
+  EXPECT_EQ(MenuPreamble(ChildModes{}), "");
+  ChildModes modes;
+  modes.mouse_tracking = 1003;
+  modes.mouse_encoding = 1006;
+  modes.origin = true;
+  modes.top_margin = 2;
+  modes.charsets[0] = '0';
+  EXPECT_EQ(MenuPreamble(modes), "\x1b[?1003l\x1b[?1006l\x1b[?6l\x1b[r\x1b(B");
+}
+
+}  // namespace
+}  // namespace dialmap
