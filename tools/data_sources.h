@@ -54,5 +54,7 @@ struct DumpResult {
 
 BuildResult BuildImage(const SourceTexts& sources);
 DumpResult DumpImage(const DataImage& image);
+// What keeps an image from being dumped; empty for a sound one.
+std::vector<SourceError> CheckImage(const DataImage& image);
 
 }  // namespace dialmap

@@ -1,6 +1,7 @@
 // dialmap-data: builds dialmap.dat and dmcity.dat from their text sources,
-// dumps a pair of data files back to sources, and puts a copy of the
-// installed sample data where a user wants to run dialmap.
+// dumps a pair of data files back to sources, puts a copy of the installed
+// sample data where a user wants to run dialmap, and answers query words as
+// records for programs.
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "platform/system/installed_paths.h"
 #include "tools/data_sources.h"
 #include "tools/data_tool_files.h"
+#include "tools/query_command.h"
 
 namespace dialmap {
 namespace {
@@ -18,6 +20,7 @@ constexpr std::string_view kUsage =
     "Usage: dialmap-data init [<dir>]\n"
     "       dialmap-data build <source-dir> <output-dir>\n"
     "       dialmap-data dump <data-dir> <source-dir>\n"
+    "       dialmap-data query [--format csv|jsonl] [--data <data-dir>] [WORD ...]\n"
     "\n"
     "init   copies the installed sample data, dialmap.dat and dmcity.dat, into\n"
     "       <dir> (default: the current directory) as files you can edit; it\n"
@@ -28,6 +31,13 @@ constexpr std::string_view kUsage =
     "dump   reads dialmap.dat and dmcity.dat from <data-dir> and writes the three\n"
     "       sources to <source-dir>; building them gives the same bytes again.\n"
     "       Files that sources cannot express are refused with the reason.\n"
+    "query  answers query words as dialmap does (numbers, prefixes, area codes,\n"
+    "       cities) but as records: CSV with a header (the default) or JSON Lines,\n"
+    "       fields query, kind, area_code, prefix, city, zone, error. Without\n"
+    "       words it answers every line of standard input. The data files of\n"
+    "       <data-dir> (default: the current directory) are read once, at the\n"
+    "       start, and answered from that snapshot: edits made while it runs are\n"
+    "       not seen. Damaged files are refused before any output.\n"
     "Output directories are created when missing.\n";
 
 // Enough to see what is wrong with a damaged file without a flood.
@@ -98,6 +108,7 @@ int Run(const std::vector<std::string>& args) {
   if (!args.empty() && args.size() <= 2 && args[0] == "init") return Init(args.size() == 2 ? args[1] : ".");
   if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
   if (args.size() == 3 && args[0] == "dump") return Dump(args[1], args[2]);
+  if (!args.empty() && args[0] == "query") return RunQueryCommand({args.begin() + 1, args.end()});
   std::cerr << kUsage;
   return 2;
 }

@@ -110,12 +110,18 @@ std::string SettingsText(const std::string& prefix_file) {
 
 }  // namespace
 
+std::vector<SourceError> CheckImage(const DataImage& image) {
+  std::vector<SourceError> errors;
+  const bool prefix_size_ok = CheckSize(image.prefix_file, kPrefixFileSize, kPrefixFileName, errors);
+  const bool city_size_ok = CheckSize(image.city_file, kCityFileSize, kCityFileName, errors);
+  if (prefix_size_ok) CheckPrefixFile(image.prefix_file, errors);
+  if (city_size_ok) CheckCityFile(image.city_file, errors);
+  return errors;
+}
+
 DumpResult DumpImage(const DataImage& image) {
   DumpResult result;
-  const bool prefix_size_ok = CheckSize(image.prefix_file, kPrefixFileSize, kPrefixFileName, result.errors);
-  const bool city_size_ok = CheckSize(image.city_file, kCityFileSize, kCityFileName, result.errors);
-  if (prefix_size_ok) CheckPrefixFile(image.prefix_file, result.errors);
-  if (city_size_ok) CheckCityFile(image.city_file, result.errors);
+  result.errors = CheckImage(image);
   if (!result.errors.empty()) return result;
   result.sources = SourceTexts{CitiesText(image.city_file), PrefixesText(image.prefix_file),
                                SettingsText(image.prefix_file)};

@@ -101,6 +101,18 @@ PrefixBlock HeldTables::Block(int area_index) const { return ReadBlock(prefixes_
 CityRecord HeldTables::Record(int city_number) const { return ReadRecord(cities_, city_number); }
 CityTable HeldTables::Cities() const { return ReadCities(cities_); }
 
+uint8_t ImageTables::Entry(int area_index, int prefix) const {
+  if (!IsValidEntry(area_index, prefix)) return 0;
+  const auto offset = static_cast<size_t>(PrefixEntryOffset(area_index, prefix));
+  return offset < prefixes_.size() ? static_cast<uint8_t>(prefixes_[offset]) : 0;
+}
+
+PrefixBlock ImageTables::Block(int area_index) const {
+  if (area_index < 1 || area_index > kAreaCodeCount) return PrefixBlock{};
+  const auto offset = static_cast<size_t>(PrefixEntryOffset(area_index, kFirstPrefix));
+  return ToBlock(offset < prefixes_.size() ? prefixes_.substr(offset, kPrefixCount) : std::string());
+}
+
 OperationTables::OperationTables(const Program& p) : tables_(p.held_tables) {
   if (tables_ == nullptr) tables_ = &own_.emplace(p.data);
 }

@@ -8,6 +8,8 @@
 //   HeldTables      the files kept open for a short run that has no
 //                   editor: every read takes the lock for itself and reads
 //                   the file as it is at that moment;
+//   ImageTables     both files as read whole at one moment, for a tool
+//                   that answers from that snapshot;
 //   OperationTables what one lookup reads from: the run's held files, or
 //                   files of its own.
 //
@@ -19,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "data/data_layout.h"
 #include "data/program.h"
@@ -30,7 +33,7 @@ namespace dialmap {
 // entry gives the all-blank record, which names no city.
 class CityRecord {
  public:
-  CityRecord() { bytes_.fill(' '); }
+  CityRecord() = default;
   explicit CityRecord(std::string_view bytes);  // cut or zero-padded to 16
   std::string_view text() const { return {bytes_.data(), bytes_.size()}; }
   // Trailing blanks cut, upper-cased: the name as shown and compared.
@@ -38,7 +41,9 @@ class CityRecord {
   bool NamesACity() const { return text().find_last_not_of(' ') != std::string_view::npos; }
 
  private:
-  std::array<char, kCityRecordSize> bytes_;
+  static constexpr std::array<char, kCityRecordSize> kBlank = {
+      ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' ', ' '};
+  std::array<char, kCityRecordSize> bytes_ = kBlank;
 };
 
 // The entries of prefixes 201..999 of one area code block.
@@ -103,6 +108,22 @@ class HeldTables : public DataTables {
  private:
   HeldFile prefixes_;
   HeldFile cities_;
+};
+
+class ImageTables : public DataTables {
+ public:
+  // The bytes of dialmap.dat and dmcity.dat; a short one reads as zeros
+  // past its end, as the file would.
+  ImageTables(std::string prefix_file, std::string city_file)
+      : prefixes_(std::move(prefix_file)), cities_(std::move(city_file)) {}
+  uint8_t Entry(int area_index, int prefix) const override;
+  PrefixBlock Block(int area_index) const override;
+  CityRecord Record(int city_number) const override { return cities_.Record(city_number); }
+  CityTable Cities() const override { return cities_; }
+
+ private:
+  std::string prefixes_;
+  CityTable cities_;
 };
 
 class OperationTables {

@@ -14,6 +14,9 @@ namespace dialmap {
 
 class DataTables;
 
+// The city every call zone is seen from.
+constexpr const char* kHomeCity = "VAN NUYS";
+
 struct DataPaths {
   std::string directory;  // ends with "/"
   std::string prefix_file;
@@ -44,7 +47,7 @@ struct Program {
   explicit Program(Platform& p) : platform(p) {}
 
   Platform& platform;
-  std::string home_city = "VAN NUYS";
+  std::string home_city = kHomeCity;
   std::string command_line;  // leading blanks removed, upper-cased
   DataPaths data;
   DisplaySettings settings;

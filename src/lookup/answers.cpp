@@ -13,7 +13,7 @@ namespace {
 // the word; with an area code in front (kinds 3, 4) it follows it.
 int16_t PrefixOf(std::string_view word, int16_t kind) {
   const std::string_view part = kind == 1 ? word : kind == 2 ? word.substr(0, 3) : word.substr(4, 3);
-  return RoundToInt16(NumericValue(part));
+  return IntegerValue(part);
 }
 
 PrefixCity Assignment(const DataTables& tables, int16_t area_index, int16_t prefix) {

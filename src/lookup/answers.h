@@ -33,7 +33,7 @@ struct NumberAnswer {
   // Kinds 3 and 4: the area code as read from the word; 0 for kinds 1, 2.
   int16_t area_code = 0;
   // One entry per area code asked about, in area code table order.
-  std::array<NumberEntry, kAreaCodeCount> entries{};
+  std::array<NumberEntry, kAreaCodeCount> entries;
   size_t count = 0;
   const NumberEntry* begin() const { return entries.data(); }
   const NumberEntry* end() const { return entries.data() + count; }

@@ -46,27 +46,32 @@ constexpr std::array<ZoneRow, 54> kZones = {{
     {"THOUSAND OAKS", Zone::kZone3},    {"WEST LOS ANGELES", Zone::kLocal},
 }};
 
-std::string_view Suffix(Zone zone) {
+std::string_view Name(Zone zone) {
   switch (zone) {
-    case Zone::kLocal: return " (LOCAL)";
-    case Zone::kZone2: return " (ZONE2)";
-    case Zone::kZone3: return " (ZONE3)";
+    case Zone::kLocal: return "LOCAL";
+    case Zone::kZone2: return "ZONE2";
+    case Zone::kZone3: return "ZONE3";
     case Zone::kLongDistance: break;
   }
-  return " (LD)";
+  return "LD";
 }
 
 }  // namespace
 
-std::string CallZoneSuffix(std::string_view city_name, std::string_view home_city) {
+std::string_view CallZoneName(std::string_view city_name, std::string_view home_city) {
   // Leading blanks stay, so a name typed with them matches nothing.
   const std::string name = UpperCase(TrimRight(city_name));
   for (const ZoneRow& row : kZones) {
-    if (row.city == name) return std::string(Suffix(row.zone));
+    if (row.city == name) return Name(row.zone);
   }
-  if (name == home_city) return std::string(Suffix(Zone::kLocal));
+  if (name == home_city) return Name(Zone::kLocal);
   if (name.empty()) return {};
-  return std::string(Suffix(Zone::kLongDistance));
+  return Name(Zone::kLongDistance);
+}
+
+std::string CallZoneSuffix(std::string_view city_name, std::string_view home_city) {
+  const std::string_view zone = CallZoneName(city_name, home_city);
+  return zone.empty() ? std::string() : " (" + std::string(zone) + ")";
 }
 
 }  // namespace dialmap

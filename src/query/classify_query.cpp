@@ -17,7 +17,8 @@ struct Shape {
 };
 
 bool IsLosAngelesDistrict(std::string_view word) {
-  if (word.size() <= 11 || UpperCase(word.substr(0, 11)) != "LOS ANGELES") return false;
+  if (word.size() <= 11 || (word[0] != 'L' && word[0] != 'l')) return false;
+  if (UpperCase(word.substr(0, 11)) != "LOS ANGELES") return false;
   const double district = NumericValue(word.substr(11));
   return district > 0 && district < 15;
 }

@@ -1,8 +1,11 @@
 #include "query/query_words.h"
 
+#include <algorithm>
+
 namespace dialmap {
 
 std::string CollapseBlanks(std::string_view text) {
+  if (text.find("  ") == std::string_view::npos) return std::string(text);
   std::string out;
   out.reserve(text.size());
   for (char c : text) {
@@ -12,20 +15,34 @@ std::string CollapseBlanks(std::string_view text) {
   return out;
 }
 
+// With the blanks collapsed, the words are the pieces between single
+// blanks: a leading blank leaves the first one empty, a trailing blank the
+// one after the last.
+size_t FillQueryWords(std::string_view line, WordList& words) {
+  size_t count = 0;  // words 0 .. count - 1 have characters
+  bool gap = false;  // an empty word came before
+  size_t start = 0;
+  for (size_t k = 0; k < kWordListSize; ++k) {
+    const size_t blank = line.find(' ', start);
+    const std::string_view piece = line.substr(start, blank == std::string_view::npos ? blank : blank - start);
+    if (piece.empty()) {
+      gap = true;
+    } else {
+      std::string& word = words[k];
+      word.assign(piece);
+      std::replace(word.begin(), word.end(), '_', ' ');
+      if (!gap) count = k + 1;
+    }
+    if (blank == std::string_view::npos) break;
+    start = blank + 1;
+  }
+  return count;
+}
+
 void SplitQueryWords(std::string& line, WordList& words) {
   words.fill(std::string());
   line = CollapseBlanks(line);
-  size_t k = 0;  // index of the word being filled
-  for (size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (c == ' ') {
-      ++k;
-      if (++i >= line.size()) break;
-      c = line[i];
-    }
-    if (k >= kWordListSize) break;
-    words[k] += c == '_' ? ' ' : c;
-  }
+  FillQueryWords(line, words);
 }
 
 }  // namespace dialmap

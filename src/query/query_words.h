@@ -22,4 +22,10 @@ std::string CollapseBlanks(std::string_view text);
 // beyond the 200th are dropped.
 void SplitQueryWords(std::string& line, WordList& words);
 
+// The splitting itself, for a caller that keeps its list from line to
+// line: fills words 0 .. n - 1 of `words` from `line` (blanks already
+// collapsed) and returns n, the number of words before the first empty one.
+// Nothing else of `words` is cleared.
+size_t FillQueryWords(std::string_view line, WordList& words);
+
 }  // namespace dialmap

@@ -91,18 +91,42 @@ bool Overlong(char32_t ch, size_t used) {
   return (used > 1 && ch < 0x80) || (used > 2 && ch < 0x800) || (used > 3 && ch < 0x10000);
 }
 
+// Surrogates and code points past U+10FFFF have no UTF-8 form either.
+bool WellFormed(const Utf8Decoded& decoded) {
+  if (!decoded.ch || Overlong(*decoded.ch, decoded.used)) return false;
+  return *decoded.ch <= 0x10FFFF && (*decoded.ch < 0xD800 || *decoded.ch > 0xDFFF);
+}
+
+bool IsAscii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<uint8_t>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
-std::string Utf8ToCp437(std::string_view utf8) {
-  std::string text;
-  text.reserve(utf8.size());
+bool Utf8ToCp437(std::string_view utf8, std::string& text) {
+  if (IsAscii(utf8)) {
+    text.assign(utf8);
+    return true;
+  }
+  text.clear();
+  bool well_formed = true;
   while (!utf8.empty()) {
     const Utf8Decoded decoded = DecodeUtf8(utf8);
-    const bool valid = decoded.ch && !Overlong(*decoded.ch, decoded.used);
+    const bool valid = WellFormed(decoded);
+    well_formed = well_formed && valid;
     const std::optional<uint8_t> code = valid ? UnicodeToCp437(*decoded.ch) : std::nullopt;
     text += code ? static_cast<char>(*code) : '?';
     utf8.remove_prefix(std::max<size_t>(decoded.used, 1));  // a cut-off end is one "?"
   }
+  return well_formed;
+}
+
+std::string Utf8ToCp437(std::string_view utf8) {
+  std::string text;
+  Utf8ToCp437(utf8, text);
   return text;
 }
 

@@ -24,6 +24,8 @@ std::string Cp437ToUtf8(std::string_view text);
 // UTF-8 text from outside (the command line) as code page 437: a character
 // it lacks, or a byte that is not UTF-8, becomes "?".
 std::string Utf8ToCp437(std::string_view utf8);
+// The same into `text`; false when some byte was not well-formed UTF-8.
+bool Utf8ToCp437(std::string_view utf8, std::string& text);
 
 // Decodes one UTF-8 sequence at the start of `bytes`. Returns the code
 // point and the number of bytes used; a malformed or truncated sequence

@@ -54,7 +54,26 @@ bool Overflows(const std::string& mantissa, long exponent) {
   return magnitude + exponent > 0;
 }
 
+// Plain digits that end the number (no point, no exponent) are most of
+// what is ever read; their value is exact without the general path. -1
+// when the text does not start so (a plain value is never negative).
+int64_t ReadPlainInteger(std::string_view text) {
+  const size_t digits = std::min<size_t>(text.size(), 15);
+  size_t pos = 0;
+  int64_t value = 0;
+  while (pos < digits && IsDigit(text[pos])) value = value * 10 + (text[pos++] - '0');
+  if (pos == 0) return -1;
+  if (pos < text.size()) {
+    const char next = text[pos];
+    if (IsDigit(next) || next == '.' || next == 'E' || next == 'e' || next == 'D' || next == 'd') {
+      return -1;
+    }
+  }
+  return value;
+}
+
 double ReadDecimal(std::string_view text) {
+  if (const int64_t plain = ReadPlainInteger(text); plain >= 0) return static_cast<double>(plain);
   size_t pos = 0;
   bool negative = false;
   if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
@@ -90,8 +109,9 @@ double ReadDecimal(std::string_view text) {
 }  // namespace
 
 double NumericValue(std::string_view text) {
-  size_t start = text.find_first_not_of(" \t\n");
-  if (start == std::string_view::npos) return 0;
+  size_t start = 0;
+  while (start < text.size() && (text[start] == ' ' || text[start] == '\t' || text[start] == '\n')) ++start;
+  if (start == text.size()) return 0;
   text.remove_prefix(start);
   if (text[0] == '&') return ReadAmpersand(text.substr(1));
   return ReadDecimal(text);
@@ -100,6 +120,7 @@ double NumericValue(std::string_view text) {
 double RoundHalfEven(double value) {
   if (!std::isfinite(value)) return value;
   double floor = std::floor(value);
+  if (floor == value) return value;
   double fraction = value - floor;
   if (fraction > 0.5) return floor + 1;
   if (fraction < 0.5) return floor;
@@ -113,6 +134,12 @@ int16_t RoundToInt16(double value) {
   return static_cast<int16_t>(rounded);
 }
 
-int16_t IntegerValue(std::string_view text) { return RoundToInt16(NumericValue(text)); }
+int16_t IntegerValue(std::string_view text) {
+  // Plain digits first, without going through a double.
+  if (const int64_t plain = ReadPlainInteger(text); plain >= 0) {
+    return static_cast<int16_t>(std::min<int64_t>(plain, 32767));
+  }
+  return RoundToInt16(NumericValue(text));
+}
 
 }  // namespace dialmap
