@@ -10,21 +10,16 @@
 #include <string_view>
 
 #include "data/data_tables.h"
-#include "query/query_words.h"
 #include "text/cp437.h"
 #include "text/text_rules.h"
 #include "tools/data_sources.h"
 #include "tools/data_tool_files.h"
-#include "tools/line_reader.h"
+#include "tools/query_lines.h"
 #include "tools/query_records.h"
 #include "tools/record_writer.h"
 
 namespace dialmap {
 namespace {
-
-// A line longer than this is answered with an error record, so that memory
-// stays bounded whatever the input.
-constexpr size_t kMaxLine = 1 << 20;
 
 struct QueryOptions {
   RecordFormat format = RecordFormat::kCsv;
@@ -94,79 +89,6 @@ std::optional<std::string> LoadImage(const std::string& directory, DataImage& im
   return message;
 }
 
-// One line's words answered in turn, as a typed line's are.
-class LineAnswerer {
- public:
-  LineAnswerer(QueryAnswerer& answerer, RecordWriter& writer)
-      : answerer_(answerer), sink_([&writer](const QueryRecord& r) { writer.Write(r); }) {}
-
-  // `cp437` is the line as code page 437 text.
-  void Answer(std::string_view cp437, int64_t line_number);
-  // A line that cannot be answered at all.
-  void Refuse(std::string_view shown, const std::string& reason);
-
- private:
-  QueryAnswerer& answerer_;
-  RecordSink sink_;
-  WordList words_;
-  std::string tidied_;
-  std::string shown_;
-};
-
-size_t WordCount(std::string_view collapsed) {
-  if (collapsed.empty()) return 0;
-  size_t blanks = 0;
-  for (char c : collapsed) blanks += c == ' ';
-  return blanks + (collapsed.back() == ' ' ? 0 : 1);
-}
-
-// Blanks cut at both ends and runs of them shortened, as a typed line's.
-std::string_view TidyLine(std::string_view line, std::string& storage) {
-  const size_t first = line.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  line = line.substr(first, line.find_last_not_of(' ') - first + 1);
-  if (line.find("  ") == std::string_view::npos) return line;
-  storage = CollapseBlanks(line);
-  return storage;
-}
-
-void LineAnswerer::Answer(std::string_view cp437, int64_t line_number) {
-  const std::string_view line = TidyLine(cp437, tidied_);
-  const size_t count = FillQueryWords(line, words_);
-  for (size_t i = 0; i < count; ++i) answerer_.Answer(words_[i], sink_);
-  if (WordCount(line) > kWordListSize) {
-    Refuse({}, "line " + std::to_string(line_number) + " has more than " +
-                   std::to_string(kWordListSize) + " words; the rest are not answered");
-  }
-}
-
-void LineAnswerer::Refuse(std::string_view shown, const std::string& reason) {
-  shown_.clear();
-  AppendInputText(shown, shown_);
-  sink_({shown_, "error", {}, {}, {}, {}, reason});
-}
-
-// Every line of `fd` until its end; the errno of a failed read, else 0.
-int AnswerLines(int fd, LineAnswerer& answerer, RecordWriter& writer) {
-  LineReader reader(fd, kMaxLine);
-  std::string cp437;
-  std::string_view line;
-  for (int64_t number = 1; !writer.failed(); ++number) {
-    const LineReader::Result result = reader.Next(line);
-    if (result == LineReader::Result::kEnd) return 0;
-    if (result == LineReader::Result::kError) return reader.error();
-    if (result == LineReader::Result::kTooLong) {
-      answerer.Refuse({}, "line " + std::to_string(number) + " is longer than " +
-                              std::to_string(kMaxLine) + " bytes");
-    } else if (!Utf8ToCp437(line, cp437)) {
-      answerer.Refuse(cp437, "line " + std::to_string(number) + " is not valid UTF-8");
-    } else {
-      answerer.Answer(cp437, number);
-    }
-  }
-  return 0;
-}
-
 // The command line's words: joined, left-trimmed and split as the batch
 // run splits its own (not upper-cased: the records give the words back as
 // they came).
@@ -189,11 +111,11 @@ int RunQueryCommand(const std::vector<std::string>& args) {
   const ImageTables tables(std::move(image.prefix_file), std::move(image.city_file));
   QueryAnswerer answerer(tables);
   RecordWriter writer(options.format, STDOUT_FILENO);
-  LineAnswerer lines(answerer, writer);
+  LineAnswerer lines(answerer, [&writer](const QueryRecord& r) { writer.Write(r); });
   writer.Header();
   int read_error = 0;
   if (options.words.empty()) {
-    read_error = AnswerLines(STDIN_FILENO, lines, writer);
+    read_error = AnswerLines(STDIN_FILENO, lines, [&writer] { return writer.failed(); });
   } else {
     AnswerWords(options.words, lines);
   }

@@ -1,0 +1,116 @@
+// dialmap-data query as a program: words or standard input in, records
+// out; bad lines never stop the stream; output that cannot be written and
+// damaged data end with status 1 and a message.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "support/test_data_dir.h"
+#include "tools/run_program.h"
+
+namespace dialmap {
+namespace {
+
+using testing::ProgramOptions;
+using testing::ProgramRun;
+using testing::RunProgram;
+
+const std::string kHeader = "query,kind,area_code,prefix,city,zone,error\r\n";
+const std::string kVanNuys = "818-555-1234,number,818,555,VAN NUYS,LOCAL,\r\n";
+
+ProgramRun Query(std::vector<std::string> args, ProgramOptions options = {}) {
+  args.insert(args.begin(), {"query", "--data", DIALMAP_SAMPLE_DIR});
+  return RunProgram(DIALMAP_DATA_TOOL, args, options);
+}
+
+ProgramRun QueryInput(const std::string& input, std::vector<std::string> args = {}) {
+  return Query(std::move(args), {.input = input});
+}
+
+TEST(QueryCommandTest, WordsOfTheCommandLineAreSplitAsTheBatchRunSplitsThem) {
+  const ProgramRun run = Query({"818-555-1234", "150 VAN_NUYS"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out.substr(0, kHeader.size() + kVanNuys.size()), kHeader + kVanNuys);
+  EXPECT_NE(run.out.find("\r\n150,error,,,,,Prefix too low\r\nVAN NUYS,city,818,"), std::string::npos);
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(QueryCommandTest, JsonLines) {
+  const ProgramRun run = Query({"--format=jsonl", "818-555-1234"});
+  EXPECT_EQ(run.out,
+            "{\"query\":\"818-555-1234\",\"kind\":\"number\",\"area_code\":\"818\",\"prefix\":\"555\","
+            "\"city\":\"VAN NUYS\",\"zone\":\"LOCAL\",\"error\":\"\"}\n");
+}
+
+TEST(QueryCommandTest, LinesOfStandardInputWhateverTheyHold) {
+  const std::string input = "818-555-1234\n\n   \r\n818-555-1234 \xff 818-555-1234\r\n"
+                            "  818-555-1234  \n818-555-1234";
+  const ProgramRun run = QueryInput(input);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, kHeader + kVanNuys +
+                         "818-555-1234 ? 818-555-1234,error,,,,,line 4 is not valid UTF-8\r\n" +
+                         kVanNuys + kVanNuys);
+}
+
+TEST(QueryCommandTest, LongLines) {
+  // A megabyte of words: the first 200 answered, then one record for the
+  // rest; a line past the limit is one error record and the next is read.
+  std::string words;
+  while (words.size() < 1000000) words += "818-555-1234 ";
+  const std::string too_long(3 << 20, '5');
+  const ProgramRun run = QueryInput(words + "\n" + too_long + "\n818-555-1234\n");
+  EXPECT_EQ(run.status, 0) << run.err;
+  std::string expected = kHeader;
+  for (int i = 0; i < 200; ++i) expected += kVanNuys;
+  expected += ",error,,,,,line 1 has more than 200 words; the rest are not answered\r\n";
+  expected += ",error,,,,,line 2 is longer than 1048576 bytes\r\n" + kVanNuys;
+  EXPECT_EQ(run.out, expected);
+  // One word of a megabyte comes back whole.
+  const std::string word(1000000, 'A');
+  EXPECT_EQ(QueryInput(word + "\n").out, kHeader + word + ",city,,,,,City not supported by DIALMAP\r\n");
+}
+
+TEST(QueryCommandTest, OutputThatCannotBeWrittenEndsWithStatusOne) {
+  for (const ProgramOptions& options : {ProgramOptions{.close_stdout = true},
+                                        ProgramOptions{.stdout_path = "/dev/full"}}) {
+    const ProgramRun run = Query({"818"}, options);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind("dialmap-data: cannot write the answers: ", 0), 0u) << run.err;
+  }
+}
+
+TEST(QueryCommandTest, DamagedOrMissingDataGivesOneMessageBeforeAnyOutput) {
+  testing::TestDataDir damaged;
+  damaged.SetPrefixBytes(std::string(6000, '\0'));
+  damaged.SetEntry(1, 201, 0);
+  testing::TestDataDir empty;
+  std::remove(empty.paths().city_file.c_str());
+  const std::pair<std::string, std::string> cases[] = {
+      {damaged.directory(), "dialmap.dat: 6000 bytes, expected 6404\n"},
+      {empty.directory(), "dmcity.dat: No such file or directory\n"},
+  };
+  for (const auto& [directory, message] : cases) {
+    const ProgramRun run = RunProgram(DIALMAP_DATA_TOOL, {"query", "--data", directory, "818"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+  }
+}
+
+TEST(QueryCommandTest, BadOptionsAreUsageErrors) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"query", "--format", "xml"}, {"query", "--frmat=csv"}}) {
+    const ProgramRun run = RunProgram(DIALMAP_DATA_TOOL, args);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.err.find("Usage: dialmap-data query"), std::string::npos);
+  }
+  // After "--" every argument is a word.
+  EXPECT_EQ(Query({"--", "--x"}).out, kHeader + "--x,error,,,,,Unrecognized format\r\n");
+}
+
+}  // namespace
+}  // namespace dialmap
