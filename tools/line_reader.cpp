@@ -17,7 +17,12 @@ std::string_view WithoutLineEnd(std::string_view line) {
 
 }  // namespace
 
-LineReader::LineReader(int fd, size_t max_line) : fd_(fd), max_line_(max_line), buffer_(kChunk, '\0') {}
+// The most the buffer ever holds, set aside once: a line at its limit and
+// a chunk read behind it.
+LineReader::LineReader(int fd, size_t max_line) : fd_(fd), max_line_(max_line) {
+  buffer_.reserve(max_line + 2 * kChunk + 2);
+  buffer_.resize(kChunk);
+}
 
 bool LineReader::Fill() {
   if (at_end_ || error_ != 0) return false;

@@ -50,6 +50,8 @@ void LineAnswerer::Refuse(std::string_view shown, const std::string& reason) {
 void LineAnswerer::AnswerInput(std::string_view utf8, int64_t number) {
   if (utf8.size() > kMaxQueryLine) {
     RefuseLongLine(number);
+  } else if (IsAscii(utf8)) {  // no copy needed
+    Answer(utf8, number);
   } else if (!Utf8ToCp437(utf8, decoded_)) {
     Refuse(decoded_, LineName(number) + " is not valid UTF-8");
   } else {

@@ -1,7 +1,5 @@
 #include "tools/query_records.h"
 
-#include <algorithm>
-
 #include "lookup/answers.h"
 #include "lookup/area_codes.h"
 #include "lookup/call_zones.h"
@@ -24,10 +22,7 @@ std::string_view KindName(int16_t kind) { return kKindNames[static_cast<size_t>(
 }  // namespace
 
 void AppendInputText(std::string_view cp437, std::string& utf8) {
-  const bool ascii = std::all_of(cp437.begin(), cp437.end(), [](char c) {
-    return static_cast<uint8_t>(c) < 0x80;
-  });
-  if (ascii) {  // the same in both
+  if (IsAscii(cp437)) {
     utf8 += cp437;
     return;
   }
@@ -54,12 +49,18 @@ QueryAnswerer::QueryAnswerer(const DataTables& tables) : tables_(tables) {
 }
 
 void QueryAnswerer::Answer(std::string_view word, const RecordSink& sink) {
+  // An ASCII word is its own UTF-8 form.
   query_.clear();
-  AppendInputText(word, query_);
+  if (IsAscii(word)) {
+    query_view_ = word;
+  } else {
+    AppendInputText(word, query_);
+    query_view_ = query_;
+  }
   const std::string result = ClassifyQuery(word);
   const int16_t kind = QueryKind(result);
   if (kind == 0) {
-    sink({query_, KindName(0), {}, {}, {}, {}, result});
+    sink({query_view_, KindName(0), {}, {}, {}, {}, result});
   } else if (kind <= 4) {
     AnswerNumber(word, kind, sink);
   } else if (kind == 5) {
@@ -77,7 +78,7 @@ void QueryAnswerer::AnswerNumber(std::string_view word, int16_t kind, const Reco
   for (const NumberEntry& entry : answer) {
     const CityText& city = cities_[entry.assignment.city_number];
     const std::string& area_code = kind >= 3 ? given_area_code : area_codes_[static_cast<size_t>(entry.area_index)];
-    sink({query_, KindName(kind), area_code, prefix, city.name, city.zone, {}});
+    sink({query_view_, KindName(kind), area_code, prefix, city.name, city.zone, {}});
   }
 }
 
@@ -86,24 +87,24 @@ void QueryAnswerer::AnswerAreaCode(std::string_view word, const RecordSink& sink
   const auto listing = ListingOf(tables_, area_index);
   for (size_t i = 0; i < listing.size(); ++i) {
     const CityText& city = cities_[listing[i].city_number];
-    sink({query_, KindName(5), area_codes_[static_cast<size_t>(area_index)], prefixes_[i], city.name,
+    sink({query_view_, KindName(5), area_codes_[static_cast<size_t>(area_index)], prefixes_[i], city.name,
           city.zone, {}});
   }
 }
 
 void QueryAnswerer::AnswerCity(std::string_view word, const RecordSink& sink) {
-  const std::string name = Trim(word);
-  const CityAnswer answer = dialmap::AnswerCity(tables_, name);
+  const CityAnswer answer = dialmap::AnswerCity(tables_, word);
   if (!answer.city_number) {
-    sink({query_, KindName(6), {}, {}, {}, {}, kNotACity});
+    sink({query_view_, KindName(6), {}, {}, {}, {}, kNotACity});
     return;
   }
+  const std::string name = Trim(word);  // a city's name: short
   const std::string city = Cp437ToUtf8(UpperCase(name));
   const std::string_view zone = CallZoneName(name, kHomeCity);
   const std::string area_code = DecimalDigits(answer.area_code);
-  if (answer.prefixes.empty()) sink({query_, KindName(6), area_code, {}, city, zone, {}});
+  if (answer.prefixes.empty()) sink({query_view_, KindName(6), area_code, {}, city, zone, {}});
   for (int16_t prefix : answer.prefixes) {
-    sink({query_, KindName(6), area_code, prefixes_[static_cast<size_t>(prefix - kFirstPrefix)], city,
+    sink({query_view_, KindName(6), area_code, prefixes_[static_cast<size_t>(prefix - kFirstPrefix)], city,
           zone, {}});
   }
 }

@@ -65,7 +65,8 @@ class QueryAnswerer {
   std::array<CityText, 256> cities_;
   std::array<std::string, kAreaCodeCount + 1> area_codes_;
   std::array<std::string, kPrefixCount> prefixes_;
-  std::string query_;  // the word being answered, UTF-8
+  std::string query_;             // the word being answered, as UTF-8 ...
+  std::string_view query_view_;   // ... or the word itself when ASCII
 };
 
 }  // namespace dialmap

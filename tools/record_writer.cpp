@@ -24,6 +24,19 @@ bool NeedsQuotes(std::string_view field) {
   return false;
 }
 
+constexpr std::array<bool, 256> kEscaped = [] {
+  std::array<bool, 256> escaped{};
+  for (int c = 0; c < 0x20; ++c) escaped[static_cast<size_t>(c)] = true;
+  escaped['"'] = escaped['\\'] = true;
+  return escaped;
+}();
+
+// Each field's key and the quotes around it, in field order; the last
+// closes the record.
+constexpr std::array<std::string_view, 8> kJsonGlue = {
+    "{\"query\":\"", "\",\"kind\":\"", "\",\"area_code\":\"", "\",\"prefix\":\"",
+    "\",\"city\":\"", "\",\"zone\":\"", "\",\"error\":\"", "\"}\n"};
+
 // JSON's two-character escapes; other control characters get \u00XX.
 char ShortEscape(char c) {
   switch (c) {
@@ -69,6 +82,52 @@ void AppendCsvRecord(const std::string_view (&fields)[7], std::string& out) {
   out.resize(at);
 }
 
+void AppendJsonText(std::string_view text, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  for (char c : text) {
+    if (const char escape = ShortEscape(c)) {
+      out += '\\';
+      out += escape;
+    } else if (static_cast<uint8_t>(c) < 0x20) {
+      out += "\\u00";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += c;
+    }
+  }
+}
+
+// As AppendCsvRecord: copied as scanned, a field that needs escapes
+// written again.
+void AppendJsonRecord(const std::string_view (&fields)[7], std::string& out) {
+  size_t bound = 0;
+  for (std::string_view glue : kJsonGlue) bound += glue.size();
+  for (std::string_view field : fields) bound += field.size();
+  size_t at = out.size();
+  out.resize(at + bound);
+  char* const base = out.data();
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    for (char c : kJsonGlue[i]) base[at++] = c;
+    bool escaped = false;
+    for (char c : fields[i]) {
+      escaped = escaped || kEscaped[static_cast<uint8_t>(c)];
+      base[at++] = c;
+    }
+    if (escaped) {  // rare: out of the fast path
+      out.resize(at - fields[i].size());
+      for (size_t j = i; j < std::size(fields); ++j) {
+        if (j > i) out += kJsonGlue[j];
+        AppendJsonText(fields[j], out);
+      }
+      out += kJsonGlue.back();
+      return;
+    }
+  }
+  for (char c : kJsonGlue.back()) base[at++] = c;
+  out.resize(at);
+}
+
 }  // namespace
 
 void AppendCsvField(std::string_view field, std::string& out) {
@@ -85,20 +144,8 @@ void AppendCsvField(std::string_view field, std::string& out) {
 }
 
 void AppendJsonString(std::string_view text, std::string& out) {
-  static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  for (char c : text) {
-    if (const char escape = ShortEscape(c)) {
-      out += '\\';
-      out += escape;
-    } else if (static_cast<uint8_t>(c) < 0x20) {
-      out += "\\u00";
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += c;
-    }
-  }
+  AppendJsonText(text, out);
   out += '"';
 }
 
@@ -121,19 +168,20 @@ void RecordWriter::Write(const QueryRecord& record) {
   if (format_ == RecordFormat::kCsv) {
     AppendCsvRecord(fields, buffer_);
   } else {
-    for (size_t i = 0; i < kQueryFields.size(); ++i) {
-      buffer_ += i == 0 ? "{\"" : ",\"";
-      buffer_ += kQueryFields[i];
-      buffer_ += "\":";
-      AppendJsonString(fields[i], buffer_);
-    }
-    buffer_ += "}\n";
+    AppendJsonRecord(fields, buffer_);
   }
   FlushIfFull();
 }
 
+// A record larger than the buffer (a very long word) goes out on its own,
+// and the buffer gives its memory back afterwards.
 void RecordWriter::FlushIfFull() {
-  if (buffer_.size() >= kBufferSize) Flush();
+  if (buffer_.size() < kBufferSize) return;
+  Flush();
+  if (buffer_.capacity() > 2 * kBufferSize) {
+    buffer_.shrink_to_fit();
+    buffer_.reserve(kBufferSize + 4096);
+  }
 }
 
 bool RecordWriter::Flush() {

@@ -1,10 +1,12 @@
 /* Whole-process timing of several commands in one interleaved run: round
  * after round every command runs once, so that a change in the machine's
- * load meets all of them alike. Standard input is /dev/null, standard
- * output /dev/null. Prints, per command, the median wall time, its ratio
- * to the first command (the floor) and the peak resident memory.
+ * load meets all of them alike. Standard input is /dev/null unless a
+ * command names a file with "<path" before its program; standard output
+ * is /dev/null. Prints, per command, the median wall time, its ratio to
+ * the first command (the floor) and the peak resident memory; with
+ * --items N also N divided by the median, items per second.
  *
- *   process_timer RUNS 'label|program arg...' ...
+ *   process_timer RUNS [--items N] 'label|[<input] program arg...' ...
  *
  * Arguments are split on blanks; the program is looked up on PATH. */
 #define _GNU_SOURCE
@@ -23,6 +25,7 @@ enum { kMaxCommands = 16, kMaxArgs = 256 };
 
 struct Command {
   const char *label;
+  const char *input;
   char *argv[kMaxArgs + 1];
   double *times;
   long peak_kb;
@@ -32,10 +35,15 @@ struct Command {
 static void Parse(char *spec, struct Command *c) {
   char *bar = strchr(spec, '|');
   c->label = spec;
+  c->input = "/dev/null";
   *bar = '\0';
   int n = 0;
   for (char *word = strtok(bar + 1, " "); word && n < kMaxArgs; word = strtok(NULL, " ")) {
-    c->argv[n++] = word;
+    if (n == 0 && word[0] == '<') {
+      c->input = word + 1;
+    } else {
+      c->argv[n++] = word;
+    }
   }
   c->argv[n] = NULL;
 }
@@ -49,7 +57,7 @@ static double Now(void) {
 static void RunOnce(struct Command *c, int run) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, c->input, O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
   const double start = Now();
@@ -78,28 +86,34 @@ static double Median(double *times, int runs) {
 }
 
 int main(int argc, char **argv) {
-  if (argc < 3 || argc - 2 > kMaxCommands) {
-    fprintf(stderr, "usage: process_timer RUNS 'label|program arg...' ...\n");
+  const int items_given = argc > 3 && strcmp(argv[2], "--items") == 0;
+  const int first = items_given ? 4 : 2;
+  if (argc <= first || argc - first > kMaxCommands) {
+    fprintf(stderr, "usage: process_timer RUNS [--items N] 'label|[<input] program arg...' ...\n");
     return 2;
   }
   const int runs = atoi(argv[1]);
-  const int count = argc - 2;
+  const double items = items_given ? atof(argv[3]) : 0;
+  const int count = argc - first;
   struct Command commands[kMaxCommands] = {0};
   for (int i = 0; i < count; ++i) {
-    Parse(argv[i + 2], &commands[i]);
+    Parse(argv[i + first], &commands[i]);
     commands[i].times = calloc(runs, sizeof(double));
     RunOnce(&commands[i], 0); /* warm-up: caches, page cache */
   }
   for (int run = 0; run < runs; ++run) {
     for (int i = 0; i < count; ++i) RunOnce(&commands[i], run);
   }
-  double floor_ms = 0;
-  printf("| command | median | × floor | peak memory |\n|---|---|---|---|\n");
+  double first_ms = 0;
+  printf("| command | median |%s × first | peak memory |\n|---|---|%s---|---|\n",
+         items_given ? " per second |" : "", items_given ? "---|" : "");
   for (int i = 0; i < count; ++i) {
     const double ms = Median(commands[i].times, runs) * 1000;
-    if (i == 0) floor_ms = ms;
-    printf("| %s | %.2f ms | %.2f× | %.1f MB |%s\n", commands[i].label, ms, ms / floor_ms,
-           commands[i].peak_kb / 1024.0, commands[i].failures ? " (some runs failed)" : "");
+    if (i == 0) first_ms = ms;
+    printf("| %s | %.2f ms |", commands[i].label, ms);
+    if (items_given) printf(" %.0f |", items / (ms / 1000));
+    printf(" %.2f× | %.1f MB |%s\n", ms / first_ms, commands[i].peak_kb / 1024.0,
+           commands[i].failures ? " (some runs failed)" : "");
   }
   return 0;
 }

@@ -67,7 +67,11 @@ CityRecord CityTable::Record(int city_number) const {
 }
 
 std::optional<int16_t> CityTable::Find(std::string_view name) const {
-  const std::string wanted = UpperCase(Trim(name));
+  const size_t first = name.find_first_not_of(' ');
+  if (first == std::string_view::npos) name = {};
+  else name = name.substr(first, name.find_last_not_of(' ') - first + 1);
+  if (name.size() > kCityRecordSize) return std::nullopt;  // longer than any record
+  const std::string wanted = UpperCase(name);
   for (int16_t n = 1; n <= kCityCount; ++n) {
     if (Record(n).Name() == wanted) return n;
   }

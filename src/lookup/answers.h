@@ -52,7 +52,7 @@ struct CityAnswer {
   std::vector<int16_t> prefixes;  // of the city's own area code, ascending
 };
 
-// `name` trimmed at both ends.
+// Blanks around `name` do not count.
 CityAnswer AnswerCity(const DataTables& tables, std::string_view name);
 
 std::vector<CityRecord> SortedCities(const DataTables& tables);

@@ -97,14 +97,14 @@ bool WellFormed(const Utf8Decoded& decoded) {
   return *decoded.ch <= 0x10FFFF && (*decoded.ch < 0xD800 || *decoded.ch > 0xDFFF);
 }
 
+}  // namespace
+
 bool IsAscii(std::string_view text) {
   for (char c : text) {
     if (static_cast<uint8_t>(c) >= 0x80) return false;
   }
   return true;
 }
-
-}  // namespace
 
 bool Utf8ToCp437(std::string_view utf8, std::string& text) {
   if (IsAscii(utf8)) {

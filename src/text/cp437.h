@@ -21,6 +21,9 @@ std::optional<uint8_t> UnicodeToCp437(char32_t ch);
 void AppendUtf8(char32_t ch, std::string& out);
 std::string Cp437ToUtf8(std::string_view text);
 
+// Codes below 128 only: the same text in code page 437 and in UTF-8.
+bool IsAscii(std::string_view text);
+
 // UTF-8 text from outside (the command line) as code page 437: a character
 // it lacks, or a byte that is not UTF-8, becomes "?".
 std::string Utf8ToCp437(std::string_view utf8);
