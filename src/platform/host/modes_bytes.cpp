@@ -49,8 +49,7 @@ std::string MenuPreamble(const ChildModes& modes) {
   return bytes;
 }
 
-// Whatever the menu or a repaint may have left is set outright; the rest
-// only where the child moved it from the terminal's default.
+// Every mode is set outright, whatever the menu or a repaint left.
 std::string ModesRestore(const ChildModes& modes) {
   std::string bytes = Margins(modes) + DecSet(6, modes.origin) + DecSet(7, modes.autowrap);
   bytes += modes.insert ? "\x1b[4h" : "\x1b[4l";
@@ -59,10 +58,10 @@ std::string ModesRestore(const ChildModes& modes) {
   bytes += Charsets(modes);
   bytes += DecSet(1, modes.application_cursor);
   bytes += modes.application_keypad ? "\x1b=" : "\x1b>";
-  if (modes.mouse_tracking != 0) bytes += DecSet(modes.mouse_tracking, true);
-  if (modes.mouse_encoding != 0) bytes += DecSet(modes.mouse_encoding, true);
-  if (modes.focus_reports) bytes += DecSet(1004, true);
-  if (modes.bracketed_paste) bytes += DecSet(2004, true);
+  bytes += modes.mouse_tracking != 0 ? DecSet(modes.mouse_tracking, true) : DecSet(1000, false);
+  bytes += modes.mouse_encoding != 0 ? DecSet(modes.mouse_encoding, true) : DecSet(1006, false);
+  bytes += DecSet(1004, modes.focus_reports);
+  bytes += DecSet(2004, modes.bracketed_paste);
   return bytes;
 }
 

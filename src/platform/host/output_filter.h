@@ -113,7 +113,7 @@ std::string MenuPreamble(const ChildModes& modes);
 
 // After the menu: the child's modes back, in the order that keeps each
 // one right (margins before origin mode, both before the cursor is
-// placed); what the menu or a repaint may have changed is set either way.
+// placed); each mode is set either way, whatever the menu left.
 // The cursor itself comes from the shadow (see shadow_restore.h).
 std::string ModesRestore(const ChildModes& modes);
 

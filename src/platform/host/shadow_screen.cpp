@@ -93,8 +93,10 @@ struct ShadowScreen::Impl final : ShadowScanner::Sink {
     for (int n = std::min(count, grid().rows() * grid().cols()); n > 0; --n) text += glyph;
     Emulate(text);
   }
-  void CursorSaved() override { saved_conceal = pen.conceal; }
-  void CursorRestored() override { pen.conceal = saved_conceal; }
+  void CursorSaved() override {
+    saved = ShadowSavedCursor{Cursor(), pen};
+  }
+  void CursorRestored() override { pen.conceal = saved && saved->pen.conceal; }
   void Conceal(bool on) override { pen.conceal = on; }
 
   static int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user);
@@ -114,7 +116,7 @@ struct ShadowScreen::Impl final : ShadowScanner::Sink {
   ShadowGrid grids[2];
   bool alternate = false;
   ShadowPen pen;
-  bool saved_conceal = false;
+  std::optional<ShadowSavedCursor> saved;
   ShadowCursor cursor;  // its looks; the place is libvterm's
   ShadowCell last_glyph;
   ShadowScanner scanner{*this};
@@ -168,7 +170,6 @@ int ShadowScreen::Impl::OnErase(VTermRect rect, int, void* user) {
 int ShadowScreen::Impl::OnInitPen(void* user) {
   auto* self = static_cast<Impl*>(user);
   self->pen = ShadowPen{};
-  self->saved_conceal = false;
   return 1;
 }
 
@@ -247,5 +248,6 @@ const ShadowCell& ShadowScreen::At(int row, int col) const {
 
 ShadowCursor ShadowScreen::cursor() const { return impl_->Cursor(); }
 ShadowPen ShadowScreen::pen() const { return impl_->pen; }
+std::optional<ShadowSavedCursor> ShadowScreen::saved_cursor() const { return impl_->saved; }
 
 }  // namespace dialmap

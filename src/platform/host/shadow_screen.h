@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,12 @@ struct ShadowCursor {
   bool operator==(const ShadowCursor&) const = default;
 };
 
+// What DECSC (ESC 7, CSI s, modes 1048 and 1049) last kept.
+struct ShadowSavedCursor {
+  ShadowCursor cursor;
+  ShadowPen pen;
+};
+
 class ShadowScreen {
  public:
   ShadowScreen(int rows, int cols);
@@ -79,6 +86,9 @@ class ShadowScreen {
   ShadowCursor cursor() const;
   // The rendition in force, which the next character is drawn in.
   ShadowPen pen() const;
+  // The saved cursor, which a restore must keep too (the menu's own use of
+  // the alternate screen saves over it); nullopt until the child saves one.
+  std::optional<ShadowSavedCursor> saved_cursor() const;
 
  private:
   struct Impl;
