@@ -8,16 +8,23 @@
  *
  *   process_timer RUNS [--items N] 'label|[<input] program arg...' ...
  *
- * Arguments are split on blanks; the program is looked up on PATH. */
+ * Arguments are split on blanks; the program is looked up on PATH.
+ *
+ * Peak memory is the program's own high-water mark (VmHWM) read when it
+ * is about to exit, in one more run under ptrace: the rusage figure of a
+ * child also counts the memory of its parent at the moment of exec. */
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <signal.h>
+#include <sys/ptrace.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 extern char **environ;
 
@@ -71,8 +78,50 @@ static void RunOnce(struct Command *c, int run) {
   }
   c->times[run] = Now() - start;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) c->failures++;
-  if (usage.ru_maxrss > c->peak_kb) c->peak_kb = usage.ru_maxrss;
+  (void)usage;
   posix_spawn_file_actions_destroy(&actions);
+}
+
+static long HighWaterKb(pid_t pid) {
+  char path[64], line[256];
+  snprintf(path, sizeof path, "/proc/%d/status", (int)pid);
+  FILE *status = fopen(path, "r");
+  long kb = -1;
+  while (status && fgets(line, sizeof line, status)) {
+    if (strncmp(line, "VmHWM:", 6) == 0) kb = atol(line + 6);
+  }
+  if (status) fclose(status);
+  return kb;
+}
+
+static void Redirect(int fd, const char *path, int flags) {
+  const int opened = open(path, flags);
+  if (opened < 0 || dup2(opened, fd) < 0) _exit(127);
+  close(opened);
+}
+
+/* One run stopped at its exit, to read how much memory it held at most. */
+static void MeasurePeak(struct Command *c) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    Redirect(0, c->input, O_RDONLY);
+    Redirect(1, "/dev/null", O_WRONLY);
+    Redirect(2, "/dev/null", O_WRONLY);
+    ptrace(PTRACE_TRACEME, 0, NULL, NULL);
+    execvp(c->argv[0], c->argv);
+    _exit(127);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0); /* stopped at the exec */
+  ptrace(PTRACE_SETOPTIONS, pid, NULL, (void *)PTRACE_O_TRACEEXIT);
+  ptrace(PTRACE_CONT, pid, NULL, NULL);
+  while (waitpid(pid, &status, 0) == pid && WIFSTOPPED(status)) {
+    const int event = status >> 16;
+    if (event == PTRACE_EVENT_EXIT) c->peak_kb = HighWaterKb(pid);
+    /* Signals other than the exit event go on to the program. */
+    const int signal = event == 0 && WSTOPSIG(status) != SIGTRAP ? WSTOPSIG(status) : 0;
+    ptrace(PTRACE_CONT, pid, NULL, (void *)(long)signal);
+  }
 }
 
 static int Compare(const void *a, const void *b) {
@@ -104,6 +153,7 @@ int main(int argc, char **argv) {
   for (int run = 0; run < runs; ++run) {
     for (int i = 0; i < count; ++i) RunOnce(&commands[i], run);
   }
+  for (int i = 0; i < count; ++i) MeasurePeak(&commands[i]);
   double first_ms = 0;
   printf("| command | median |%s × first | peak memory |\n|---|---|%s---|---|\n",
          items_given ? " per second |" : "", items_given ? "---|" : "");
