@@ -14,6 +14,8 @@ constexpr char kSo = 0x0e;
 constexpr char kSi = 0x0f;
 
 bool Cancels(char c) { return c == 0x18 || c == 0x1a; }
+bool StartsString(char c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
+bool IsLeader(char c) { return c >= '<' && c <= '?'; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
 bool IsParameter(char c) { return c >= 0x20 && c < 0x40; }
 
@@ -33,7 +35,7 @@ Sequence Parse(std::string_view held) {
   std::string_view body = held.substr(2);
   seq.final_byte = body.back();
   body.remove_suffix(1);
-  if (!body.empty() && std::strchr("<=>?", body[0]) != nullptr) {
+  if (!body.empty() && IsLeader(body[0])) {
     seq.leader = body[0];
     body.remove_prefix(1);
   }
@@ -67,7 +69,10 @@ void OutputFilter::Feed(std::string_view bytes, std::string& to_terminal, std::s
         }
         break;
       case State::kEscape: Escape(bytes[at++], out); break;
-      case State::kCsi: Csi(bytes[at++], out); break;
+      case State::kCsi:
+        at += Parameters(bytes.substr(at));
+        if (at < bytes.size()) Csi(bytes[at++], out);
+        break;
       case State::kCsiOverlong: CsiOverlong(bytes[at++], out); break;
     }
   }
@@ -127,7 +132,7 @@ void OutputFilter::Escape(char c, Output out) {
   } else if (held_.size() == 1 && c == '[') {
     held_ += c;
     state_ = State::kCsi;
-  } else if (held_.size() == 1 && std::strchr("]P_^X", c) != nullptr) {
+  } else if (held_.size() == 1 && StartsString(c)) {
     out.to_terminal += held_ + c;
     state_ = State::kString;
   } else if (c >= 0x20 && c < 0x30) {
@@ -148,6 +153,15 @@ void OutputFilter::EndEscape(Output out) {
     modes_.charsets[held_[1] - '('] = held_[2];
   }
   out.to_terminal += held_;
+}
+
+// The parameter bytes of a sequence taken as one run.
+size_t OutputFilter::Parameters(std::string_view bytes) {
+  size_t run = 0;
+  const size_t room = held_.size() < kMaxHeld ? kMaxHeld - held_.size() : 0;
+  while (run < bytes.size() && run < room && IsParameter(bytes[run])) ++run;
+  held_.append(bytes.substr(0, run));
+  return run;
 }
 
 void OutputFilter::Csi(char c, Output out) {

@@ -31,23 +31,6 @@ void ShadowGrid::SplitWide(int row, int col) {
   if (line[col].width == 2 && col + 1 < cols_) line[col + 1] = Blank(line[col + 1].pen);
 }
 
-void ShadowGrid::Put(int row, int col, const uint32_t* chars, int width, const ShadowPen& pen) {
-  if (row < 0 || row >= rows() || col < 0 || col >= cols_) return;
-  const bool wide = width == 2 && col + 1 < cols_;
-  SplitWide(row, col);
-  if (wide) SplitWide(row, col + 1);
-  ShadowCell& cell = At(row, col);
-  cell.chars.fill(0);
-  for (int i = 0; i < ShadowCell::kMaxChars && chars[i] != 0; ++i) cell.chars[i] = chars[i];
-  cell.width = wide ? 2 : 1;
-  cell.pen = pen;
-  if (!wide) return;
-  ShadowCell& right = At(row, col + 1);
-  right.chars.fill(0);
-  right.width = 0;
-  right.pen = pen;
-}
-
 void ShadowGrid::Erase(int top, int bottom, int left, int right, const ShadowPen& pen) {
   top = std::max(top, 0);
   bottom = std::min(bottom, rows());

@@ -47,4 +47,24 @@ class ShadowGrid {
   std::vector<ShadowCell*> row_ptrs_;
 };
 
+// Inline: it runs for every character the child prints.
+inline void ShadowGrid::Put(int row, int col, const uint32_t* chars, int width, const ShadowPen& pen) {
+  if (row < 0 || row >= rows() || col < 0 || col >= cols_) return;
+  const bool wide = width == 2 && col + 1 < cols_;
+  ShadowCell* line = row_ptrs_[row];
+  if (line[col].width != 1) SplitWide(row, col);
+  if (wide && line[col + 1].width != 1) SplitWide(row, col + 1);
+  ShadowCell& cell = line[col];
+  int i = 0;
+  for (; i < ShadowCell::kMaxChars && chars[i] != 0; ++i) cell.chars[i] = chars[i];
+  for (; i < ShadowCell::kMaxChars && cell.chars[i] != 0; ++i) cell.chars[i] = 0;
+  cell.width = wide ? 2 : 1;
+  cell.pen = pen;
+  if (!wide) return;
+  ShadowCell& right = At(row, col + 1);
+  right.chars.fill(0);
+  right.width = 0;
+  right.pen = pen;
+}
+
 }  // namespace dialmap

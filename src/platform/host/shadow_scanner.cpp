@@ -18,6 +18,8 @@ constexpr char kSub = 0x1a;
 
 bool Cancels(char c) { return c == kCan || c == kSub; }
 bool Ignored(char c) { return c == 0 || c == 0x7f; }
+bool StartsString(char c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
+bool IsLeader(char c) { return c >= '<' && c <= '?'; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
 
 size_t Utf8Length(unsigned char lead) {
@@ -45,6 +47,8 @@ void ShadowScanner::Feed(std::string_view bytes) {
       at += Ground(bytes.substr(at));
       continue;
     }
+    if (state_ == State::kCsi) at += Parameters(bytes.substr(at));
+    if (at == bytes.size()) break;
     const char c = bytes[at++];
     switch (state_) {
       case State::kEscape: Escape(c); break;
@@ -55,6 +59,15 @@ void ShadowScanner::Feed(std::string_view bytes) {
       case State::kGround: break;
     }
   }
+}
+
+// The parameter bytes of a sequence taken as one run.
+size_t ShadowScanner::Parameters(std::string_view bytes) {
+  size_t run = 0;
+  const size_t room = held_.size() < kMaxHeld ? kMaxHeld - held_.size() : 0;
+  while (run < bytes.size() && run < room && bytes[run] >= 0x20 && bytes[run] < 0x40) ++run;
+  held_.append(bytes.substr(0, run));
+  return run;
 }
 
 size_t ShadowScanner::CompleteCharacter(std::string_view bytes) {
@@ -98,7 +111,7 @@ void ShadowScanner::Escape(char c) {
   } else if (held_.size() == 1 && c == '[') {
     held_ += c;
     state_ = State::kCsi;
-  } else if (held_.size() == 1 && std::strchr("]P_^X", c) != nullptr) {
+  } else if (held_.size() == 1 && StartsString(c)) {
     state_ = State::kString;
   } else if (c < 0x30) {
     if (held_.size() < kMaxHeld) held_ += c;
@@ -174,7 +187,7 @@ void ShadowScanner::EndCsi() {
   const char final_byte = body.back();
   body.remove_suffix(1);
   std::string_view leader;
-  if (!body.empty() && std::strchr("<=>?", body[0]) != nullptr) {
+  if (!body.empty() && IsLeader(body[0])) {
     leader = body.substr(0, 1);
     body.remove_prefix(1);
   }

@@ -45,6 +45,7 @@ class ShadowScanner {
 
   size_t Ground(std::string_view bytes);
   size_t CompleteCharacter(std::string_view bytes);
+  size_t Parameters(std::string_view bytes);
   void Escape(char c);
   void Csi(char c);
   void CsiOverlong(char c);

@@ -81,11 +81,14 @@ struct ShadowScreen::Impl final : ShadowScanner::Sink {
     alternate = false;
   }
   void SoftReset() override { vterm_state_reset(vterm_obtain_state(vt), 0); }
-  // The last glyph again, as text: it wraps as xterm's does.
+  // The last glyph again, as text: it wraps as xterm's does. The glyph is
+  // read where it was drawn, as REP follows it straight away.
   void Repeat(int count) override {
-    if (last_glyph.width == 0 || last_glyph.chars[0] == 0) return;
+    if (!last_glyph || last_glyph->row >= grid().rows() || last_glyph->col >= grid().cols()) return;
+    const ShadowCell& cell = grid().At(last_glyph->row, last_glyph->col);
+    if (cell.width == 0 || cell.chars[0] == 0) return;
     std::string glyph;
-    for (char32_t ch : last_glyph.chars) {
+    for (char32_t ch : cell.chars) {
       if (ch == 0) break;
       AppendUtf8(ch, glyph);
     }
@@ -118,7 +121,7 @@ struct ShadowScreen::Impl final : ShadowScanner::Sink {
   ShadowPen pen;
   std::optional<ShadowSavedCursor> saved;
   ShadowCursor cursor;  // its looks; the place is libvterm's
-  ShadowCell last_glyph;
+  std::optional<VTermPos> last_glyph;
   ShadowScanner scanner{*this};
 };
 
@@ -150,7 +153,7 @@ int ShadowScreen::Impl::OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* use
   ShadowGrid& grid = self->grid();
   if (pos.row < 0 || pos.row >= grid.rows() || pos.col < 0 || pos.col >= grid.cols()) return 1;
   grid.Put(pos.row, pos.col, info->chars, info->width, self->pen);
-  self->last_glyph = grid.At(pos.row, pos.col);
+  self->last_glyph = pos;
   return 1;
 }
 

@@ -1,0 +1,103 @@
+// The host's work on the child's output: the output filter and the shadow
+// screen on coloured scrolling lines, read as a pty gives them (4 KiB at a
+// time), in MB/s ("bytes_per_second"). libvterm's own screen layer on the
+// same stream is the yardstick the shadow was built to beat.
+#include <benchmark/benchmark.h>
+
+#include <vterm.h>
+
+#include <cstdio>
+#include <string>
+
+#include "platform/host/output_filter.h"
+#include "platform/host/shadow_screen.h"
+
+namespace dialmap {
+namespace {
+
+constexpr size_t kRead = 4096;
+
+// About 1 MB of lines as `ls --color` or a compiler prints them: a few
+// colour changes (indexed, 256 and RGB) per line, every line scrolling.
+std::string ColouredLines(int cols) {
+  std::string out;
+  for (int n = 0; out.size() < (1u << 20); ++n) {
+    std::string line = "\x1b[3" + std::to_string(n % 8) + "m" + std::to_string(n) + " \x1b[1m";
+    line += "src/platform/host/shadow_screen.cpp\x1b[0m: \x1b[38;5;" + std::to_string(n % 256) + "m";
+    line += "warning\x1b[0m: \x1b[48;2;30;30;" + std::to_string(n % 256) + "mcoloured text\x1b[0m ";
+    line.append(static_cast<size_t>(n % (cols / 2)), 'x');
+    out += line + "\r\n";
+  }
+  return out;
+}
+
+// The relay benchmark's lines: 16 colours, about 80 columns each.
+std::string RelayLines(int) {
+  std::string out;
+  for (int n = 0; out.size() < (1u << 20); ++n) {
+    char line[160];
+    const int length = std::snprintf(line, sizeof line,
+                                     "\x1b[%dm%08d the quick brown fox jumps over the lazy dog "
+                                     "\x1b[1;%dm0123456789\x1b[0m abcdefghij\r\n",
+                                     31 + n % 7, n, 90 + n % 8);
+    out.append(line, static_cast<size_t>(length));
+  }
+  return out;
+}
+
+using Lines = std::string (*)(int cols);
+constexpr Lines kStreams[] = {&ColouredLines, &RelayLines};
+
+template <typename Feed>
+void Stream(benchmark::State& state, const std::string& bytes, Feed feed) {
+  for (auto _ : state) {
+    for (size_t at = 0; at < bytes.size(); at += kRead) feed(std::string_view(bytes).substr(at, kRead));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
+}
+
+// Arguments: rows, columns, stream (0 mixed colours, 1 the relay's lines).
+void BM_FilterAndShadow(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const int cols = static_cast<int>(state.range(1));
+  const std::string bytes = kStreams[state.range(2)](cols);
+  OutputFilter filter(31);
+  ShadowScreen shadow(rows, cols);
+  std::string to_terminal, to_child;
+  Stream(state, bytes, [&](std::string_view read) {
+    to_terminal.clear();
+    filter.Feed(read, to_terminal, to_child);
+    shadow.Feed(to_terminal);
+  });
+}
+BENCHMARK(BM_FilterAndShadow)->ArgsProduct({{25}, {80}, {0, 1}})->ArgsProduct({{50}, {200}, {0, 1}});
+
+void BM_FilterAlone(benchmark::State& state) {
+  const std::string bytes = kStreams[state.range(2)](static_cast<int>(state.range(1)));
+  OutputFilter filter(31);
+  std::string to_terminal, to_child;
+  Stream(state, bytes, [&](std::string_view read) {
+    to_terminal.clear();
+    filter.Feed(read, to_terminal, to_child);
+  });
+}
+BENCHMARK(BM_FilterAlone)->Args({25, 80, 0})->Args({25, 80, 1});
+
+void BM_LibvtermScreenLayer(benchmark::State& state) {
+  const int rows = static_cast<int>(state.range(0));
+  const int cols = static_cast<int>(state.range(1));
+  const std::string bytes = kStreams[state.range(2)](cols);
+  VTerm* vt = vterm_new(rows, cols);
+  vterm_set_utf8(vt, 1);
+  VTermScreen* screen = vterm_obtain_screen(vt);
+  vterm_screen_enable_altscreen(screen, 1);
+  vterm_screen_reset(screen, 1);
+  Stream(state, bytes, [&](std::string_view read) { vterm_input_write(vt, read.data(), read.size()); });
+  vterm_free(vt);
+}
+BENCHMARK(BM_LibvtermScreenLayer)->ArgsProduct({{25}, {80}, {0, 1}})->ArgsProduct({{50}, {200}, {0, 1}});
+
+}  // namespace
+}  // namespace dialmap
+
+BENCHMARK_MAIN();
