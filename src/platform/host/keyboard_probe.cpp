@@ -46,10 +46,10 @@ std::optional<std::vector<int>> Numbers(std::string_view params) {
 
 }  // namespace
 
-std::string ProbeQuery() { return "\x1b[?u\x1b[6n\x1b[c"; }
+std::string ProbeQuery() { return "\x1b[?u\x1b[6n\x1b[?1004$p\x1b[c"; }
 
 // `sequence` is a whole CSI: ESC [ parameters final. True when it is one of
-// the three answers (and noted).
+// the four answers (and noted).
 bool ProbeReplyParser::TakeAnswer(std::string_view sequence) {
   const char final_byte = sequence.back();
   std::string_view params = sequence.substr(2, sequence.size() - 3);
@@ -59,6 +59,7 @@ bool ProbeReplyParser::TakeAnswer(std::string_view sequence) {
     result_.answered = true;  // DA1: its parameters do not matter
     return true;
   }
+  if (private_marker && final_byte == 'y' && params.ends_with('$')) return TakeModeReport(params);
   const std::optional<std::vector<int>> numbers = Numbers(params);
   if (!numbers) return false;
   if (private_marker && final_byte == 'u' && numbers->size() == 1 && !result_.kitty) {
@@ -73,6 +74,18 @@ bool ProbeReplyParser::TakeAnswer(std::string_view sequence) {
     return true;
   }
   return false;
+}
+
+// DECRPM: "1004;Ps$", the state of the one mode asked about.
+bool ProbeReplyParser::TakeModeReport(std::string_view params) {
+  params.remove_suffix(1);
+  const std::optional<std::vector<int>> numbers = Numbers(params);
+  if (!numbers || numbers->size() != 2 || numbers->at(0) != 1004 || numbers->at(1) > 4 ||
+      result_.focus_mode != 0) {
+    return false;
+  }
+  result_.focus_mode = numbers->at(1);
+  return true;
 }
 
 void ProbeReplyParser::Feed(std::string_view bytes) {

@@ -1,9 +1,11 @@
 // What the terminal can tell of its keyboard, asked once before the
 // session starts: the kitty keyboard protocol query (CSI ? u), a cursor
-// position report (CSI 6 n, where the session begins) and the primary
-// device attributes (CSI c), which every terminal answers and so ends the
-// wait. A kitty answer before the DA1 answer means the protocol is
-// spoken. Keys the user typed meanwhile are kept for the session.
+// position report (CSI 6 n, where the session begins), whether it reports
+// its focus (DECRQM for mode 1004: CSI ? 1004 $ p, answered CSI ? 1004 ;
+// Ps $ y) and the primary device attributes (CSI c), which every terminal
+// answers and so ends the wait. A kitty answer before the DA1 answer means
+// the protocol is spoken. Keys the user typed meanwhile are kept for the
+// session.
 #pragma once
 
 #include <chrono>
@@ -20,10 +22,16 @@ struct ProbeResult {
   int kitty_flags = 0;
   int cursor_row = -1;    // from the cursor report, 0-based; -1: none
   int cursor_col = -1;
+  // The DECRQM answer for mode 1004 (focus reports): 0 none or "not
+  // recognised", 1 set, 2 reset, 3 permanently set, 4 permanently reset.
+  int focus_mode = 0;
   std::string other_bytes;  // everything else, in order
+
+  // The terminal can report its focus: the mode is there and can be set.
+  bool ReportsFocus() const { return focus_mode >= 1 && focus_mode <= 3; }
 };
 
-// The bytes that ask the three questions.
+// The bytes that ask the four questions.
 std::string ProbeQuery();
 
 // A push parser over the terminal's answers.
@@ -36,6 +44,7 @@ class ProbeReplyParser {
 
  private:
   bool TakeAnswer(std::string_view sequence);
+  bool TakeModeReport(std::string_view params);
 
   ProbeResult result_;
   std::string held_;

@@ -22,6 +22,7 @@ struct Expected {
   int row;
   int col;
   std::string other;
+  int focus = 0;
 };
 
 void ExpectResult(const ProbeResult& got, const Expected& want, const std::string& how) {
@@ -31,6 +32,7 @@ void ExpectResult(const ProbeResult& got, const Expected& want, const std::strin
   EXPECT_EQ(got.cursor_row, want.row) << how;
   EXPECT_EQ(got.cursor_col, want.col) << how;
   EXPECT_EQ(got.other_bytes, want.other) << how;
+  EXPECT_EQ(got.focus_mode, want.focus) << how;
 }
 
 const struct {
@@ -39,7 +41,15 @@ const struct {
   Expected result;
 } kStreams[] = {
     {"kitty", "\x1b[?1u\x1b[12;5R\x1b[?62;22c", {true, true, 1, 11, 4, ""}},
-    {"xterm", "\x1b[3;1R\x1b[?64;1;2;6;9;15;18;21;22c", {true, false, 0, 2, 0, ""}},
+    {"xterm", "\x1b[3;1R\x1b[?1004;2$y\x1b[?64;1;2;6;9;15;18;21;22c", {true, false, 0, 2, 0, "", 2}},
+    {"focus reports already on", "\x1b[?1004;1$y\x1b[?62c", {true, false, 0, -1, -1, "", 1}},
+    {"focus mode not recognised", "\x1b[?1004;0$y\x1b[?62c", {true, false, 0, -1, -1, "", 0}},
+    {"another mode's report is typing", "\x1b[?2004;1$y\x1b[?62c",
+     {true, false, 0, -1, -1, "\x1b[?2004;1$y"}},
+    {"an unknown state is typing", "\x1b[?1004;5$y\x1b[1004;1$y\x1b[?1004;1y\x1b[?62c",
+     {true, false, 0, -1, -1, "\x1b[?1004;5$y\x1b[1004;1$y\x1b[?1004;1y"}},
+    {"a mode report after DA1 is typing", "\x1b[?62c\x1b[?1004;2$y",
+     {true, false, 0, -1, -1, "\x1b[?1004;2$y"}},
     {"vt100 style DA1", "\x1b[?6c", {true, false, 0, -1, -1, ""}},
     {"keys typed around the answers", "ab\x1b[A\x1b[?31u\x1b[1;1R\x1bx\x1b[?6cxy\x1b[B",
      {true, true, 31, 0, 0, "ab\x1b[A\x1bx" "xy\x1b[B"}},
@@ -113,7 +123,8 @@ TEST(ProbeTerminalTest, AKittyTerminalAndAnXtermAreToldApart) {
     Expected result;
   } kTerminals[] = {
       {"kitty", {"\x1b[?15u", "\x1b[5;9R\x1b[?62;4c"}, {true, true, 15, 4, 8, ""}},
-      {"xterm", {"\x1b[24;1R", "\x1b[?64;1;2;6;9;15;18;21;22c"}, {true, false, 0, 23, 0, ""}},
+      {"xterm", {"\x1b[24;1R\x1b[?1004;2", "$y\x1b[?64;1;2;6;9;15;18;21;22c"},
+       {true, false, 0, 23, 0, "", 2}},
   };
   for (const auto& t : kTerminals) {
     PlayedTerminal terminal;
