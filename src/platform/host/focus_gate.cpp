@@ -1,0 +1,19 @@
+#include "platform/host/focus_gate.h"
+
+namespace dialmap {
+
+void FocusGate::OnFocus(bool focused, HotKeyChord& chord) {
+  if (!focused) chord.Reset();
+  focused_ = focused;
+}
+
+bool FocusGate::Pass(const ChordInput& input, HotKeyChord& chord) const {
+  return focused_ && FeedChord(input, chord);
+}
+
+std::string_view FocusReportForChild(bool focused, bool child_reports_focus) {
+  if (!child_reports_focus) return {};
+  return focused ? "\x1b[I" : "\x1b[O";
+}
+
+}  // namespace dialmap

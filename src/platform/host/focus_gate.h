@@ -1,0 +1,42 @@
+// The X11 hot key is seen on every window of the X server, so it counts
+// only while our terminal has the focus, as the terminal itself reports
+// (mode 1004: CSI I when it gains the focus, CSI O when it loses it). A
+// terminal reports only changes, so the gate starts open: the user has
+// just typed /R in it. Losing the focus drops any chord in progress; keys
+// while the focus is elsewhere never reach the chord.
+//
+// The host keeps mode 1004 on for itself from the start of the session to
+// its end; the session's program sees the reports only while it has asked
+// for them itself (its own CSI ? 1004 h, kept by the output filter).
+#pragma once
+
+#include <string_view>
+
+#include "platform/host/hot_key_chord.h"
+#include "platform/host/x11_key_decoder.h"
+
+namespace dialmap {
+
+inline constexpr std::string_view kFocusReportsOn = "\x1b[?1004h";
+inline constexpr std::string_view kFocusReportsOff = "\x1b[?1004l";
+
+class FocusGate {
+ public:
+  bool focused() const { return focused_; }
+
+  // A report from the terminal (InputItem kFocusIn or kFocusOut).
+  void OnFocus(bool focused, HotKeyChord& chord);
+
+  // Input from the X server: passed on to `chord` only while the terminal
+  // has the focus. True when it fires the chord.
+  bool Pass(const ChordInput& input, HotKeyChord& chord) const;
+
+ private:
+  bool focused_ = true;
+};
+
+// The report as the session's program gets it: the report's own bytes
+// when the program has turned focus reports on, else nothing.
+std::string_view FocusReportForChild(bool focused, bool child_reports_focus);
+
+}  // namespace dialmap
