@@ -26,6 +26,7 @@
 
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/host/hot_key_choice.h"
 #include "platform/host/hot_key_chord.h"
 #include "platform/host/input_splitter.h"
 #include "platform/host/terminal_link.h"
@@ -53,8 +54,6 @@ struct HostOptions {
   std::string query_socket;  // DIALMAP_SOCK as found; empty: none
   std::string version;       // written into the state file
 };
-
-enum class HotKeySource : uint8_t { kNone, kKitty, kLinuxConsole };
 
 class SessionHost : public ResidentServices {
  public:
