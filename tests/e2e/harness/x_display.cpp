@@ -36,7 +36,7 @@ std::optional<std::string> MissingProgram(const std::vector<std::string>& progra
   return std::nullopt;
 }
 
-XDisplay::XDisplay() {
+XDisplay::XDisplay(const std::vector<std::string>& server_options) {
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
   const int messages =
@@ -45,6 +45,7 @@ XDisplay::XDisplay() {
       .argv = {"Xvfb", "-displayfd", std::to_string(kDisplayFd), "-screen", "0", "1280x1024x24",
                "-nolisten", "tcp", "-noreset"},
       .fds = {{pipe_fds[1], kDisplayFd}, {messages, STDOUT_FILENO}, {messages, STDERR_FILENO}}};
+  options.argv.insert(options.argv.end(), server_options.begin(), server_options.end());
   try {
     server_ = std::make_unique<BackgroundProcess>(options);
   } catch (...) {

@@ -35,8 +35,9 @@ inline constexpr std::string_view kNumLock = "77";
 
 class XDisplay {
  public:
-  // Throws std::runtime_error when Xvfb does not start.
-  XDisplay();
+  // Throws std::runtime_error when Xvfb does not start. `server_options`
+  // go to Xvfb after the harness's own (-auth FILE, say).
+  explicit XDisplay(const std::vector<std::string>& server_options = {});
   ~XDisplay();
   XDisplay(const XDisplay&) = delete;
   XDisplay& operator=(const XDisplay&) = delete;

@@ -8,18 +8,19 @@
 #include <cstdlib>
 #include <optional>
 
-#include "platform/host/scratch_dir.h"
-#include "platform/host/xvfb_display.h"
+#include "e2e/harness/child_process.h"
+#include "e2e/harness/temp_data_dir.h"
+#include "e2e/harness/x_display.h"
 
 namespace dialmap {
 namespace {
 
-using testing::Installed;
-using testing::XvfbDisplay;
+using e2e::XDisplay;
+namespace xkeys = e2e::xkeys;
 
-#define SKIP_WITHOUT(program)                                                              \
-  if (!Installed(program)) {                                                               \
-    GTEST_SKIP() << program << " is not installed (it is in the test packages of ./dev)"; \
+#define SKIP_WITHOUT(...)                                                                \
+  if (const std::optional<std::string> missing = e2e::MissingProgram({__VA_ARGS__})) { \
+    GTEST_SKIP() << *missing << " (it is in the test packages of ./dev)";               \
   }
 
 ChordInput Down(ChordKey key) { return {ChordInput::Kind::kChordKey, key, true}; }
@@ -32,7 +33,7 @@ constexpr ChordKey kRCtrl = ChordKey::kRightCtrl;
 
 // Reads `source` until `count` inputs have come (or a generous limit).
 std::vector<ChordInput> Collect(X11KeySource& source, size_t count) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::vector<ChordInput> got;
   while (source.Read(got) && got.size() < count) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -50,29 +51,20 @@ int Fires(const std::vector<ChordInput>& inputs) {
   return fires;
 }
 
-std::unique_ptr<X11KeySource> OpenOn(const XvfbDisplay& display) {
+std::unique_ptr<X11KeySource> OpenOn(const XDisplay& display) {
   X11Failure failure = X11Failure::kNone;
   std::unique_ptr<X11KeySource> source = X11KeySource::Open(display.name(), failure);
   EXPECT_EQ(failure, X11Failure::kNone);
   return source;
 }
 
-// Keycodes of Xvfb's keymap (the evdev one): xdotool given a keycode
-// sends that key alone, given a keysym it may add a Shift of its own.
-constexpr const char* kLeftCtrlKey = "37";
-constexpr const char* kLeftShiftKey = "50";
-constexpr const char* kRightShiftKey = "62";
-constexpr const char* kRightCtrlKey = "105";
-constexpr const char* kLeftAltKey = "64";
-constexpr const char* kCapsLockKey = "66";
-constexpr const char* kLeftSuperKey = "133";
-constexpr const char* kAKey = "38";
+std::vector<std::string> Keys(std::initializer_list<std::string_view> words) {
+  return std::vector<std::string>(words.begin(), words.end());
+}
 
 TEST(X11KeySourceTest, KeysPressedOnTheServerReachTheChordAsTheyHappen) {
-  SKIP_WITHOUT("Xvfb");
-  SKIP_WITHOUT("xdotool");
-  const XvfbDisplay display;
-  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  SKIP_WITHOUT("Xvfb", "xdotool");
+  const XDisplay display;
   const struct {
     const char* what;
     std::vector<std::string> keys;  // xdotool's commands
@@ -80,39 +72,37 @@ TEST(X11KeySourceTest, KeysPressedOnTheServerReachTheChordAsTheyHappen) {
     int fires;
   } kCases[] = {
       {"left Ctrl, left Shift",
-       {"keydown", kLeftCtrlKey, "keydown", kLeftShiftKey, "keyup", kLeftShiftKey, "keyup",
-        kLeftCtrlKey},
+       Keys({"keydown", xkeys::kControlL, "keydown", xkeys::kShiftL, "keyup", xkeys::kShiftL,
+             "keyup", xkeys::kControlL}),
        {Down(kLCtrl), Down(kLShift), Up(kLShift), Up(kLCtrl)}, 1},
       {"right Shift, right Ctrl, Shift up last",
-       {"keydown", kRightShiftKey, "keydown", kRightCtrlKey, "keyup", kRightCtrlKey, "keyup",
-        kRightShiftKey},
+       Keys({"keydown", xkeys::kShiftR, "keydown", xkeys::kControlR, "keyup", xkeys::kControlR,
+             "keyup", xkeys::kShiftR}),
        {Down(kRShift), Down(kRCtrl), Up(kRCtrl), Up(kRShift)}, 1},
       {"both Shifts, Alt and Caps Lock not seen",
-       {"keydown", kLeftAltKey, "key", kCapsLockKey, "keydown", kLeftShiftKey, "keydown",
-        kRightShiftKey, "key", kLeftCtrlKey, "keyup", kRightShiftKey, "keyup", kLeftShiftKey,
-        "keyup", kLeftAltKey},
+       Keys({"keydown", xkeys::kAltL, "key", xkeys::kCapsLock, "keydown", xkeys::kShiftL,
+             "keydown", xkeys::kShiftR, "key", xkeys::kControlL, "keyup", xkeys::kShiftR,
+             "keyup", xkeys::kShiftL, "keyup", xkeys::kAltL}),
        {Down(kLShift), Down(kRShift), Down(kLCtrl), Up(kLCtrl), Up(kRShift), Up(kLShift)}, 1},
-      {"Shift alone, Ctrl alone", {"key", kLeftShiftKey, "key", kRightCtrlKey},
+      {"Shift alone, Ctrl alone", Keys({"key", xkeys::kShiftL, "key", xkeys::kControlR}),
        {Down(kLShift), Up(kLShift), Down(kRCtrl), Up(kRCtrl)}, 0},
       {"Ctrl+Shift+A",
-       {"keydown", kLeftCtrlKey, "keydown", kLeftShiftKey, "key", kAKey, "keyup", kLeftShiftKey,
-        "keyup", kLeftCtrlKey},
+       Keys({"keydown", xkeys::kControlL, "keydown", xkeys::kShiftL, "key", "a", "keyup",
+             xkeys::kShiftL, "keyup", xkeys::kControlL}),
        {Down(kLCtrl), Down(kLShift), kOther, Up(kLShift), Up(kLCtrl)}, 0},
       {"Super held first",
-       {"keydown", kLeftSuperKey, "keydown", kLeftCtrlKey, "key", kRightShiftKey, "keyup",
-        kLeftCtrlKey, "keyup", kLeftSuperKey},
+       Keys({"keydown", xkeys::kSuperL, "keydown", xkeys::kControlL, "key", xkeys::kShiftR,
+             "keyup", xkeys::kControlL, "keyup", xkeys::kSuperL}),
        {kOther, Down(kLCtrl), kOther, Down(kRShift), kOther, Up(kRShift), Up(kLCtrl)}, 0},
       {"a click between",
-       {"keydown", kLeftCtrlKey, "keydown", kLeftShiftKey, "click", "1", "keyup", kLeftShiftKey,
-        "keyup", kLeftCtrlKey},
+       Keys({"keydown", xkeys::kControlL, "keydown", xkeys::kShiftL, "click", "1", "keyup",
+             xkeys::kShiftL, "keyup", xkeys::kControlL}),
        {Down(kLCtrl), Down(kLShift), kOther, Up(kLShift), Up(kLCtrl)}, 0},
   };
   for (const auto& c : kCases) {
     const std::unique_ptr<X11KeySource> source = OpenOn(display);
     ASSERT_NE(source, nullptr);
-    std::vector<std::string> command = {"xdotool"};
-    command.insert(command.end(), c.keys.begin(), c.keys.end());
-    ASSERT_TRUE(display.Run(command)) << c.what;
+    ASSERT_TRUE(display.Xdotool(c.keys)) << c.what;
     const std::vector<ChordInput> got = Collect(*source, c.inputs.size());
     EXPECT_EQ(got, c.inputs) << c.what;
     EXPECT_EQ(Fires(got), c.fires) << c.what;
@@ -120,25 +110,24 @@ TEST(X11KeySourceTest, KeysPressedOnTheServerReachTheChordAsTheyHappen) {
 }
 
 TEST(X11KeySourceTest, ANewKeyboardMappingIsFollowed) {
-  SKIP_WITHOUT("Xvfb");
-  SKIP_WITHOUT("xdotool");
-  SKIP_WITHOUT("setxkbmap");
-  const XvfbDisplay display;
-  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  SKIP_WITHOUT("Xvfb", "xdotool", "setxkbmap");
+  const XDisplay display;
   const std::unique_ptr<X11KeySource> source = OpenOn(display);
   ASSERT_NE(source, nullptr);
   // The Caps Lock key, ignored by the first mapping, becomes Control_L.
-  ASSERT_TRUE(display.Run({"setxkbmap", "-option", "ctrl:swapcaps"}));
-  ASSERT_TRUE(display.Run({"xdotool", "keydown", kCapsLockKey, "key", kLeftShiftKey, "keyup",
-                           kCapsLockKey}));
+  ASSERT_EQ(e2e::RunCommand({.argv = {"setxkbmap", "-option", "ctrl:swapcaps"},
+                             .env = {{"DISPLAY", display.name()}}})
+                .status,
+            0);
+  ASSERT_TRUE(display.Xdotool(
+      Keys({"keydown", xkeys::kCapsLock, "key", xkeys::kShiftL, "keyup", xkeys::kCapsLock})));
   EXPECT_EQ(Collect(*source, 4),
             (std::vector<ChordInput>{Down(kLCtrl), Down(kLShift), Up(kLShift), Up(kLCtrl)}));
 }
 
 TEST(X11KeySourceTest, TheConnectionIsADescriptorThatTheSessionDoesNotInherit) {
   SKIP_WITHOUT("Xvfb");
-  const XvfbDisplay display;
-  ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+  const XDisplay display;
   const std::unique_ptr<X11KeySource> source = OpenOn(display);
   ASSERT_NE(source, nullptr);
   EXPECT_NE(fcntl(source->fd(), F_GETFD) & FD_CLOEXEC, 0);
@@ -151,13 +140,12 @@ TEST(X11KeySourceTest, TheConnectionIsADescriptorThatTheSessionDoesNotInherit) {
 // An authority file entry for every display (family FamilyWild, no
 // address, no number) with a fixed MIT-MAGIC-COOKIE-1.
 std::string WildcardCookie() {
-  const std::string name = "MIT-MAGIC-COOKIE-1";
-  const std::string cookie = "0123456789abcdef";
-  auto counted = [](const std::string& field) {
+  auto counted = [](std::string_view field) {
     return std::string{static_cast<char>(field.size() >> 8), static_cast<char>(field.size() & 0xff)} +
-           field;
+           std::string(field);
   };
-  return std::string("\xff\xff", 2) + counted("") + counted("") + counted(name) + counted(cookie);
+  return std::string("\xff\xff", 2) + counted("") + counted("") + counted("MIT-MAGIC-COOKIE-1") +
+         counted("0123456789abcdef");
 }
 
 // Sets XAUTHORITY for the scope: libxcb reads it while connecting.
@@ -180,30 +168,30 @@ class ScopedXauthority {
 };
 
 TEST(X11KeySourceTest, EachFailureHasItsReason) {
-  SKIP_WITHOUT("Xvfb");
-  SKIP_WITHOUT("xauth");
-  const testing::ScratchDir dir;
-  testing::ScratchDir::Write(dir / "cookie", WildcardCookie());
+  SKIP_WITHOUT("Xvfb", "xauth");
+  e2e::TempDataDir dir;
+  dir.WriteFile("cookie", WildcardCookie());
+  const std::string cookie = dir.PathOf("cookie");
+  const std::string untrusted = dir.PathOf("untrusted");
   // Only clients with the cookie get in; an untrusted one (as ssh -X makes)
-  // does not see XInput.
-  const XvfbDisplay locked({"-auth", dir / "cookie"});
-  ASSERT_FALSE(locked.name().empty()) << "Xvfb did not start";
-  {
-    const ScopedXauthority trusted(dir / "cookie");
-    ASSERT_TRUE(locked.Run({"xauth", "-q", "-f", dir / "untrusted", "generate", locked.name(), ".",
-                            "untrusted"}));
-  }
+  // is not shown XInput.
+  const XDisplay locked({"-auth", cookie});
+  ASSERT_EQ(e2e::RunCommand({.argv = {"xauth", "-q", "-f", untrusted, "generate", locked.name(),
+                                      ".", "untrusted"},
+                             .env = {{"DISPLAY", locked.name()}, {"XAUTHORITY", cookie}}})
+                .status,
+            0);
   const struct {
     std::string display;
     std::string authority;
     X11Failure failure;
   } kCases[] = {
-      {"", dir / "cookie", X11Failure::kNoDisplay},
-      {"no display name", dir / "cookie", X11Failure::kCannotConnect},
-      {":65531", dir / "cookie", X11Failure::kCannotConnect},
-      {locked.name(), dir / "none", X11Failure::kCannotConnect},
-      {locked.name(), dir / "untrusted", X11Failure::kNoXInput2},
-      {locked.name(), dir / "cookie", X11Failure::kNone},
+      {"", cookie, X11Failure::kNoDisplay},
+      {"no display name", cookie, X11Failure::kCannotConnect},
+      {":65531", cookie, X11Failure::kCannotConnect},
+      {locked.name(), dir.PathOf("none"), X11Failure::kCannotConnect},
+      {locked.name(), untrusted, X11Failure::kNoXInput2},
+      {locked.name(), cookie, X11Failure::kNone},
   };
   for (const auto& c : kCases) {
     const ScopedXauthority authority(c.authority);
