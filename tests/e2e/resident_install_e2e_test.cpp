@@ -1,0 +1,231 @@
+// `dialmap /R` from the outside: refused where the hot key cannot be seen,
+// installed with its banner under the user's shell, found by a second copy,
+// careful with its state file and socket, uninstalled, and the terminal
+// given back however it ends.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/harness/termios_compare.h"
+#include "e2e/resident_session.h"
+
+namespace dialmap::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool Exists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
+size_t Entries(const std::string& directory) {
+  size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(directory)) ++n;
+  return n;
+}
+
+// The shell's screen as before /R, the cursor visible, the old modes.
+void ExpectGivenBack(ResidentSession& r) {
+  PtySession& s = r.session();
+  EXPECT_FALSE(s.alt_screen());
+  EXPECT_EQ(s.RowText(1), kShellScreen);
+  EXPECT_TRUE(s.cursor().visible);
+  EXPECT_EQ(s.terminal().kitty_stacks().Pushes(ScreenBuffer::kMain), 0u);
+  EXPECT_EQ(s.terminal().kitty_stacks().Pushes(ScreenBuffer::kAlternate), 0u);
+  EXPECT_TRUE(SameTermios(s.CurrentTermios(), s.initial_termios()));
+  EXPECT_FALSE(Exists(r.state_file()));
+  EXPECT_EQ(Entries(r.runtime_dir() + "/dialmap"), 0u);
+}
+
+TEST(ResidentInstallE2eTest, APlainTerminalIsRefused) {
+  ResidentSession r({.kitty = false});
+  PtySession& s = r.session();
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.exit_status(), ExitStatus::Exited(1));
+  EXPECT_TRUE(s.screen().Contains("needs a terminal that reports Ctrl and Shift"));
+  EXPECT_FALSE(s.screen().Contains(std::string(kBannerHint)));
+  EXPECT_TRUE(SameTermios(s.CurrentTermios(), s.initial_termios()));
+  EXPECT_FALSE(Exists(r.state_file()));
+}
+
+TEST(ResidentInstallE2eTest, InstallsUnderTheShellAndASecondCopyFindsIt) {
+  ResidentSession r;
+  PtySession& s = r.session();
+  ASSERT_TRUE(r.WaitInstalled());
+  EXPECT_EQ(s.RowText(1), kShellScreen);
+  EXPECT_EQ(s.RowText(2), "");
+  EXPECT_EQ(s.RowText(3), kBannerTitle);
+  EXPECT_EQ(s.RowText(4), kBannerHint);
+  EXPECT_EQ(s.RowText(5), "probe$");
+  EXPECT_EQ(s.terminal().kitty_stacks().Pushes(ScreenBuffer::kMain), 1u);
+  std::ifstream state(r.state_file());
+  std::string first_line;
+  std::getline(state, first_line);
+  EXPECT_EQ(first_line, "pid " + std::to_string(s.pid()));
+
+  r.Command("run " DIALMAP_BINARY " /r");
+  ASSERT_TRUE(s.WaitForText("[exit 0]"));
+  EXPECT_EQ(s.RowText(5), "probe$");  // the probe does not echo
+  EXPECT_EQ(s.RowText(6), "DIALMAP already installed!  Press [CTRL][SHIFT] to activate!");
+  EXPECT_EQ(s.RowText(7), "");
+  EXPECT_EQ(s.RowText(8), "[exit 0]");
+  EXPECT_FALSE(s.exited());  // the first copy stays
+  r.Chord();
+  EXPECT_TRUE(r.WaitForMenu());
+}
+
+TEST(ResidentInstallE2eTest, UninstallGrantedLeavesTheShellRunningWithoutTheHotKey) {
+  ResidentSession r;
+  PtySession& s = r.session();
+  ASSERT_TRUE(r.WaitInstalled());
+  r.Chord();
+  ASSERT_TRUE(r.WaitForMenu());
+  s.Type("u");
+  ASSERT_TRUE(s.WaitForText("DIALMAP uninstalled!"));
+  ASSERT_TRUE(s.WaitQuiet());
+  EXPECT_FALSE(s.alt_screen());
+  // From the cursor after the prompt: that line ended, an empty one, the text.
+  EXPECT_EQ(s.RowText(5), "probe$");
+  EXPECT_EQ(s.RowText(6), "");
+  EXPECT_EQ(s.RowText(7), "DIALMAP uninstalled!");
+  EXPECT_FALSE(Exists(r.state_file()));
+  EXPECT_EQ(s.terminal().kitty_stacks().Pushes(ScreenBuffer::kMain), 0u);
+  r.Chord();  // dead now: plain keys for the shell
+  r.Command("write still here");
+  ASSERT_TRUE(s.WaitForText("still here"));
+  EXPECT_FALSE(s.screen().Contains("Exit to DOS"));
+  r.Command("exit");
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.exit_status(), ExitStatus::Exited(0));
+  EXPECT_TRUE(SameTermios(s.CurrentTermios(), s.initial_termios()));
+}
+
+TEST(ResidentInstallE2eTest, UninstallRefusedWhileAnotherProgramHoldsTheTerminal) {
+  ResidentSession r;
+  PtySession& s = r.session();
+  ASSERT_TRUE(r.WaitInstalled());
+  r.Command("run sleep 30");
+  ASSERT_TRUE(s.WaitQuiet());
+  const std::string before = s.screen().Dump();
+  r.Chord();
+  ASSERT_TRUE(r.WaitForMenu());
+  s.Type("U");
+  ASSERT_TRUE(s.WaitForRow(
+      1, "DIALMAP cannot be uninstalled at this time.  Usually this happens because"));
+  EXPECT_EQ(s.RowText(2),
+            "another program is in memory at the same time as DIALMAP.  Make sure that");
+  EXPECT_EQ(s.RowText(3),
+            "all programs have been EXITed from properly before attempting to uninstall.");
+  EXPECT_EQ(s.RowText(5),
+            "The program will remain in memory, and can be popped up with [CTRL][SHIFT].");
+  s.keyboard().Tap('x');
+  ASSERT_TRUE(s.WaitQuiet());
+  EXPECT_EQ(s.screen().Dump(), before);
+  EXPECT_TRUE(Exists(r.state_file()));
+  r.Chord();
+  EXPECT_TRUE(r.WaitForMenu());
+}
+
+TEST(ResidentInstallE2eTest, AStaleStateFileIsTakenOverAndOneInUseRefused) {
+  {
+    ResidentSession stale;
+    stale.data().WriteFile("dmswap.$$$", "pid 999999\n");
+    ASSERT_TRUE(stale.WaitInstalled());
+  }
+  ResidentSession first;
+  ASSERT_TRUE(first.WaitInstalled());
+  // A second copy outside the session (no DIALMAP_SOCK) on the same data.
+  SessionOptions outside{.binary = DIALMAP_BINARY,
+                         .args = {"/R"},
+                         .working_dir = first.data().path(),
+                         .env = {{"XDG_RUNTIME_DIR", first.runtime_dir()}}};
+  PtySession second(outside);
+  ASSERT_TRUE(second.WaitForExit());
+  EXPECT_EQ(second.exit_status(), ExitStatus::Exited(1));
+  EXPECT_TRUE(second.screen().Contains(
+      "dmswap.$$$ is in use by process " + std::to_string(first.session().pid())))
+      << second.Dump();
+  EXPECT_TRUE(Exists(first.state_file()));
+}
+
+TEST(ResidentInstallE2eTest, AStateFileThatIsALinkIsRefusedAndItsTargetUntouched) {
+  TempDataDir elsewhere;
+  elsewhere.WriteFile("precious", "keep me");
+  ResidentSession r;
+  ASSERT_EQ(symlink(elsewhere.PathOf("precious").c_str(), r.state_file().c_str()), 0);
+  ASSERT_TRUE(r.session().WaitForExit());
+  EXPECT_EQ(r.session().exit_status(), ExitStatus::Exited(1));
+  EXPECT_TRUE(r.session().screen().Contains("symbolic link")) << r.session().Dump();
+  EXPECT_EQ(elsewhere.ReadFile("precious"), "keep me");
+  EXPECT_TRUE(SameTermios(r.session().CurrentTermios(), r.session().initial_termios()));
+}
+
+TEST(ResidentInstallE2eTest, ADeadSocketIsNoResidentCopy) {
+  TempDataDir sockets;
+  sockets.MakeDirectory("dead");
+  chmod(sockets.PathOf("dead").c_str(), 0700);
+  const std::string path = sockets.PathOf("dead") + "/1.sock";
+  const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);  // bound, never listening: as after a crash
+
+  TempDataDir data;
+  data.CopySampleData();
+  TempDataDir runtime;
+  runtime.MakeDirectory("run");
+  chmod(runtime.PathOf("run").c_str(), 0700);
+  SessionOptions options{.binary = DIALMAP_BINARY,
+                         .args = {"/R"},
+                         .working_dir = data.path(),
+                         .env = {{"XDG_RUNTIME_DIR", runtime.PathOf("run")},
+                                 {"DIALMAP_SOCK", path},
+                                 {"SHELL", "/bin/sh"}}};
+  PtySession s(options);
+  EXPECT_TRUE(s.WaitForText(std::string(kBannerHint)));
+}
+
+TEST(ResidentInstallE2eTest, ASocketDirectoryOthersCanEnterIsNotUsed) {
+  ResidentSession r;
+  ASSERT_TRUE(r.WaitInstalled());
+  // A query through a directory with loose permissions is no answer.
+  const std::string loose = r.runtime_dir() + "/dialmap";
+  chmod(loose.c_str(), 0755);
+  r.Command("run DIALMAP_SOCK=$DIALMAP_SOCK " DIALMAP_BINARY " /R; echo status $?");
+  ASSERT_TRUE(r.session().WaitForText("status 1"));
+  EXPECT_FALSE(r.session().screen().Contains("already installed"));
+  chmod(loose.c_str(), 0700);
+}
+
+TEST(ResidentInstallE2eTest, SignalsGiveTheTerminalBackWhileRelayingAndInTheMenu) {
+  for (bool in_menu : {false, true}) {
+    for (int sig : {SIGTERM, SIGHUP}) {
+      SCOPED_TRACE(std::string(strsignal(sig)) + (in_menu ? " in the menu" : " relaying"));
+      ResidentSession r({.init = "prompt\ndraw alt"});
+      PtySession& s = r.session();
+      ASSERT_TRUE(s.WaitForText("DIALMAP PROBE ALTERNATE SCREEN"));
+      if (in_menu) {
+        r.Chord();
+        ASSERT_TRUE(r.WaitForMenu());
+      }
+      s.Signal(sig);
+      ASSERT_TRUE(s.WaitForExit());
+      EXPECT_EQ(s.exit_status(), ExitStatus::KilledBy(sig));
+      ExpectGivenBack(r);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace dialmap::e2e
