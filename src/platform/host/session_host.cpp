@@ -79,7 +79,7 @@ SessionHost::SessionHost(VideoMemory& video, HostOptions options)
       options_(std::move(options)),
       link_(options_.in_fd, options_.out_fd),
       caps_(LoadTerminalCaps(nullptr, options_.out_fd)),
-      read_buffer_(64 * 1024) {}
+      read_buffer_(256 * 1024) {}
 
 SessionHost::~SessionHost() {
   if (phase_ != Phase::kStarting) link_.Write(LeaveBytes());

@@ -60,6 +60,7 @@ void SessionHost::WaitForMenuInput() {
     return;
   }
   if (ready < 0) return;  // EINTR: the signals are looked at next
+  if (fds[1].revents != 0) relay_->Drain();
   if ((fds[2].revents & POLLIN) != 0) RefuseQueries();
   if (fds[0].revents == 0) return;
   const ssize_t n = read(link_.in_fd(), read_buffer_.data(), read_buffer_.size());

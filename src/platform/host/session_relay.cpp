@@ -50,6 +50,7 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
   if (source_ == HotKeySource::kLinuxConsole) timeout = kConsolePollMs;
   const int ready = poll(fds, kSlots, timeout);
   if (ready < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "poll");
+  if (ready > 0 && fds[kSignalSlot].revents != 0) relay_->Drain();
   HandleSignals();
   if (ready == 0) {
     items_.clear();
@@ -72,7 +73,6 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
 // A terminating signal unwinds to main, which gives the terminal back
 // (through the destructors) and ends with the signal.
 void SessionHost::HandleSignals() {
-  relay_->Drain();
   if (const int signal = relay_->terminating()) throw TerminalSignal{signal};
   if (relay_->TakeStop()) StopAndResume();
   if (!relay_->TakeRedraw()) return;
@@ -142,25 +142,34 @@ bool SessionHost::PollConsoleShift() {
   return state && phase_ != Phase::kEnded && chord_.OnConsoleShiftState(*state);
 }
 
+// What the pty holds, up to the buffer's size, read in one go: the pty
+// hands out a few kilobytes a read, and the terminal is better served by
+// one large write than by many small ones.
 void SessionHost::ReadChild() {
-  const ssize_t n = read(child_->master(), read_buffer_.data(), read_buffer_.size());
-  if (n > 0) {
-    to_terminal_.clear();
-    std::string replies;
-    filter_->Feed(std::string_view(read_buffer_.data(), static_cast<size_t>(n)), to_terminal_,
-                  replies);
-    shadow_->Feed(to_terminal_);
-    link_.Write(to_terminal_);
-    if ((filter_->modes().alt_screen != 0) != leave_alt_screen_) UpdateLeave();
-    if (!replies.empty()) {
-      to_child_ += replies;
-      FlushToChild();
+  size_t got = 0;
+  while (got < read_buffer_.size()) {
+    const ssize_t n = read(child_->master(), read_buffer_.data() + got, read_buffer_.size() - got);
+    if (n > 0) {
+      got += static_cast<size_t>(n);
+      continue;
     }
-    return;
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) break;
+    if (got > 0) break;  // the end is seen at the next read
+    // EIO: the last process of the session has closed its terminal.
+    throw SessionEnded{};
   }
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
-  // EIO: the last process of the session has closed its terminal.
-  throw SessionEnded{};
+  if (got == 0) return;
+  to_terminal_.clear();
+  std::string replies;
+  filter_->Feed(std::string_view(read_buffer_.data(), got), to_terminal_, replies);
+  shadow_->Feed(to_terminal_);
+  link_.Write(to_terminal_);
+  if ((filter_->modes().alt_screen != 0) != leave_alt_screen_) UpdateLeave();
+  if (!replies.empty()) {
+    to_child_ += replies;
+    FlushToChild();
+  }
 }
 
 void SessionHost::FlushToChild() {
