@@ -184,7 +184,9 @@ void SessionHost::StartSession() {
     // screen the shadow knows all of.
     start = kClearScreen + SessionText(started_text_);
   } else if (start_row_ >= 0) {
+    // The cursor as the probe found it, then what was written since.
     shadow_->PlaceCursor(start_row_, start_col_);
+    shadow_->Feed(SessionText(started_text_));
   }
   if (host_flags_ != 0) start += PushFlags(host_flags_);
   relay_ = std::make_unique<SignalRelay>(link_.out_fd(),
