@@ -16,8 +16,8 @@ namespace dialmap {
 // autowrap and margins out of the way.
 std::string RepaintCells(const ShadowScreen& shadow);
 
-// The child's modes (ModesRestore), the saved cursor (DECSC) if the child
-// saved one, then the cursor's place, the pen in force, the cursor's
+// The saved cursor (DECSC) if the child saved one, the child's modes
+// (ModesRestore), then the cursor's place, the pen in force, the cursor's
 // visibility and style.
 std::string StateRestore(const ShadowScreen& shadow, const ChildModes& modes);
 

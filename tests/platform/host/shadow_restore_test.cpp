@@ -113,6 +113,8 @@ const Session kSessions[] = {
      "\x1b[?1002h\x1b[?1006h\x1b[?1004h\x1b[?2004h\x1b[20h\x1b[4 q top", "\nnext"},
     {"the child's kitty flags and a saved cursor",
      "\x1b[>1u\x1b[5;5Hsaved\x1b" "7\x1b[10;10Hhere", "\x1b" "8back"},
+    {"a cursor saved above the margins of origin mode",
+     "\x1b[2;3H\x1b[33msaved\x1b" "7\x1b[m\x1b[5;15r\x1b[?6h\x1b[3;4Hin", "\x1b" "8back"},
     {"mode 1047 screen", "main\x1b[?1047h\x1b[2;2Halt screen", "\x1b[?1047lmain again"},
 };
 
