@@ -8,6 +8,8 @@ namespace {
 
 // Differences listed before the failure gives up counting.
 constexpr int kMaxListed = 8;
+// What libvterm keeps in the cell right of a wide character.
+constexpr uint32_t kRightHalf = static_cast<uint32_t>(-1);
 
 bool SameColour(const TerminalEmulator& a, VTermColor x, const TerminalEmulator& b, VTermColor y) {
   if ((x.type & VTERM_COLOR_DEFAULT_MASK) != (y.type & VTERM_COLOR_DEFAULT_MASK)) return false;
@@ -26,6 +28,10 @@ bool SameAttrs(const VTermScreenCellAttrs& x, const VTermScreenCellAttrs& y) {
 std::string CellDifference(const TerminalEmulator& a, const TerminalEmulator& b, int row, int col) {
   const VTermScreenCell x = a.CellAt(row, col);
   const VTermScreenCell y = b.CellAt(row, col);
+  // The right half of a wide character: terminals draw it with the
+  // character's own rendition, whatever libvterm kept in it from before.
+  const bool x_half = x.chars[0] == kRightHalf;
+  if (x_half || y.chars[0] == kRightHalf) return x_half == (y.chars[0] == kRightHalf) ? "" : "width";
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL; ++i) {
     if (x.chars[i] != y.chars[i]) {
       return "\"" + a.TextAt(row, col, 1) + "\" vs \"" + b.TextAt(row, col, 1) + "\"";
