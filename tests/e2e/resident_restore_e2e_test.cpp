@@ -1,0 +1,143 @@
+// The session's screen given back exactly after the menu: the probe draws
+// its known screen (wide and combining characters, line graphics, margins,
+// origin mode, a hidden cursor, a cursor shape, modes) on the main or the
+// alternate screen, the menu comes up, runs an item or two, and goes; the
+// terminal must then look as a terminal that saw only the child's output,
+// the child must have received none of the menu's keys, and what the child
+// writes next must land as it would have without the menu.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "e2e/harness/probe_output.h"
+#include "e2e/harness/screen_compare.h"
+#include "e2e/resident_session.h"
+
+namespace dialmap::e2e {
+namespace {
+
+namespace k = kitty_keys;
+using probe::Screen;
+
+constexpr std::string_view kPagePrompt = "Press [P] to print page, any other key to continue";
+
+// What the menu is made to do between the chord and the final Esc.
+using MenuVisit = std::function<::testing::AssertionResult(ResidentSession&)>;
+
+::testing::AssertionResult MenuOnly(ResidentSession&) { return ::testing::AssertionSuccess(); }
+
+// Item 6, Esc at each page prompt until the menu is back.
+::testing::AssertionResult CityList(ResidentSession& resident) {
+  PtySession& session = resident.session();
+  session.Type("6");
+  for (int page = 0; page < 10; ++page) {
+    if (auto r = session.WaitForText(kPagePrompt); !r) return r;
+    const std::string first_row = session.RowText(1);
+    session.keyboard().Tap(k::kEscape);
+    auto next = session.WaitFor(
+        [&](const TerminalEmulator& t) { return t.RowText(1) != first_row; },
+        "the next page or the menu");
+    if (!next) return next;
+    // The menu's backdrop, even half drawn: no more Esc, it would leave.
+    if (session.TextAt(1, 1, 1) == "\u2591") return resident.WaitForMenu();
+  }
+  return ::testing::AssertionFailure() << "the city list did not end";
+}
+
+// Item 5, 50 rows: the menu comes back on a 50-row screen.
+::testing::AssertionResult FiftyRows(ResidentSession& resident) {
+  PtySession& session = resident.session();
+  session.Type("5");
+  if (auto r = session.WaitForText("Choose text mode:"); !r) return r;
+  session.Type("3\r");
+  return resident.WaitForMenu(19);
+}
+
+struct RestoreCase {
+  const char* name;
+  Screen screen;
+  int rows;
+  int cols;
+  MenuVisit visit;
+  // A probe command before the draw; when it saves the cursor (DECSC),
+  // DECRC after the menu must find it.
+  const char* before = nullptr;
+};
+
+// Above the margins the draw sets, with a pen of its own.
+constexpr const char* kSaveCursorHigh = "write \\e[2;5H\\e[32;45m\\e7\\e[0m";
+
+const RestoreCase kCases[] = {
+    {"MainScreen", Screen::kMain, 25, 80, MenuOnly},
+    {"AlternateScreen", Screen::kAlternate, 25, 80, MenuOnly},
+    {"MainScreenAfterCityList", Screen::kMain, 25, 80, CityList},
+    {"AlternateScreenAfterCityList", Screen::kAlternate, 25, 80, CityList},
+    {"MainScreenAfterFiftyRowMenu", Screen::kMain, 50, 100, FiftyRows},
+    {"AlternateScreenAfterFiftyRowMenu", Screen::kAlternate, 50, 100, FiftyRows},
+    {"MainScreenWithCursorSavedAboveMargins", Screen::kMain, 25, 80, MenuOnly, kSaveCursorHigh},
+    {"MainScreenWithCursorSavedAfterCityList", Screen::kMain, 25, 80, CityList, kSaveCursorHigh},
+};
+
+// The banner as the terminal shows it before the session starts.
+std::string BannerBytes() {
+  return std::string(kShellScreen) + "\r\n\r\n" + std::string(kBannerTitle) + "\r\n" +
+         std::string(kBannerHint) + "\r\n";
+}
+
+// Equal screens once the session has settled; the differences otherwise.
+::testing::AssertionResult SettlesOn(PtySession& session, const TerminalEmulator& expected) {
+  session.WaitFor([&](const TerminalEmulator& t) { return SameScreen(t, expected); },
+                  "the reference screen");
+  session.WaitQuiet();
+  return SameScreen(session.terminal(), expected);
+}
+
+// The child's command, typed, and its output on the reference too.
+void Both(ResidentSession& resident, TerminalEmulator& reference, std::string_view command) {
+  resident.Command(command);
+  reference.Feed(*probe::OutputOf(command, reference.rows(), reference.cols()));
+}
+
+class ResidentRestoreTest : public ::testing::TestWithParam<RestoreCase> {};
+
+TEST_P(ResidentRestoreTest, TheScreenComesBackAsTheChildLeftIt) {
+  const RestoreCase& c = GetParam();
+  const std::string draw = c.screen == Screen::kMain ? "draw main" : "draw alt";
+  ResidentSession resident({.init = "prompt", .rows = c.rows, .cols = c.cols});
+  PtySession& session = resident.session();
+  ASSERT_TRUE(resident.WaitInstalled());
+  TerminalEmulator reference(c.rows, c.cols);
+  reference.Feed(BannerBytes() + std::string(probe::kPrompt));
+  if (c.before != nullptr) Both(resident, reference, c.before);
+  Both(resident, reference, draw);
+  ASSERT_TRUE(SettlesOn(session, reference)) << "before the menu";
+
+  const std::string received = resident.log().Bytes();
+  resident.Chord();
+  ASSERT_TRUE(resident.WaitForMenu());
+  ASSERT_TRUE(c.visit(resident));
+  ASSERT_TRUE(resident.LeaveMenu());
+  EXPECT_TRUE(SettlesOn(session, reference)) << "after the menu";
+  EXPECT_EQ(Printable(resident.log().Bytes()), Printable(received));
+
+  // Margins, origin mode, the pen and G1 still in force where the child
+  // set them: the next output lands as it would have.
+  Both(resident, reference, "write \\e[2;3Hafter\\x0eqq\\x0f\\e[99;1H\\n\\nlast");
+  EXPECT_TRUE(SettlesOn(session, reference)) << "the child's next output";
+  if (c.before != nullptr) {
+    Both(resident, reference, "write \\e8@");
+    EXPECT_TRUE(SettlesOn(session, reference)) << "the cursor the child saved";
+  }
+  if (c.screen == Screen::kAlternate) {
+    Both(resident, reference, "alt off");
+    EXPECT_TRUE(SettlesOn(session, reference)) << "the main screen under the alternate one";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResidentRestoreTest, ::testing::ValuesIn(kCases),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+}  // namespace
+}  // namespace dialmap::e2e
