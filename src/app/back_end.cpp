@@ -90,16 +90,17 @@ bool OnDumbTerminal() {
 class ResidentBackEnd : public BackEnd {
  public:
   explicit ResidentBackEnd(const std::string& data_directory)
-      : host_(video_, HostOptions{STDIN_FILENO, STDOUT_FILENO, QuerySocket(), kVersion}),
+      : host_(video_, HostOptions{STDIN_FILENO, STDOUT_FILENO, Variable(kSocketVariable), kVersion,
+                                  Variable("DISPLAY")}),
         printers_(Printers(data_directory)) {}
   Platform& platform() override { return platform_; }
   bool dumb_terminal() const override { return dumb_terminal_; }
 
  private:
   static constexpr const char* kVersion = "4.0";
-  static std::string QuerySocket() {
-    const char* path = std::getenv(kSocketVariable);
-    return path != nullptr ? path : "";
+  static std::string Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
   }
 
   const bool dumb_terminal_ = OnDumbTerminal();  // before the host has the terminal

@@ -17,6 +17,7 @@ ResidentSession::ResidentSession(ResidentOptions options) {
                        .screen_before = options.screen_before + "\r\n"};
   spawn.env["XDG_RUNTIME_DIR"] = runtime_dir();
   spawn.env["DIALMAP_SOCK"] = std::nullopt;
+  spawn.env["DISPLAY"] = std::nullopt;  // the hot key from the terminal alone
   session_ = std::make_unique<PtySession>(spawn);
   session_->terminal().set_kitty_protocol(options.kitty);
 }

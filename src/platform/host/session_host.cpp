@@ -15,6 +15,7 @@
 #include "platform/host/shadow_restore.h"
 #include "platform/host/shadow_screen.h"
 #include "platform/host/state_file.h"
+#include "platform/host/x11_key_source.h"
 #include "platform/kitty_keys.h"
 #include "platform/terminal/signal_relay.h"
 #include "text/cp437.h"
@@ -24,10 +25,6 @@ namespace {
 
 constexpr const char* kNoTerminal =
     "/R needs a terminal: standard input and standard output must both be one";
-constexpr const char* kNoHotKey =
-    "/R needs a terminal that reports Ctrl and Shift pressed on their own, for the hot key "
-    "Ctrl+Shift: kitty, foot, WezTerm, Ghostty, a recent Alacritty (the kitty keyboard "
-    "protocol), or the Linux console";
 
 constexpr const char* kAltScreenOn = "\x1b[?1049h";
 constexpr const char* kAltScreenOff = "\x1b[?1049l";
@@ -94,19 +91,27 @@ SessionHost::~SessionHost() {
 
 Status SessionHost::DefineHotKey(const HotKeyDefinition&) {
   if (!link_.IsTerminal()) return Status::Error(kNoTerminal);
-  if (IsLinuxConsole(link_.in_fd())) {
-    source_ = HotKeySource::kLinuxConsole;
-    return Status::Ok();
+  HotKeyFacts facts;
+  facts.linux_console = IsLinuxConsole(link_.in_fd());
+  if (!facts.linux_console) {
+    link_.EnterQuiet();
+    const ProbeResult probe = ProbeTerminal(link_.in_fd(), link_.out_fd());
+    link_.Restore();
+    early_input_ = probe.other_bytes;
+    start_row_ = probe.cursor_row;
+    start_col_ = probe.cursor_col;
+    facts.kitty = probe.kitty;
+    facts.focus_reports = probe.ReportsFocus();
   }
-  link_.EnterQuiet();
-  const ProbeResult probe = ProbeTerminal(link_.in_fd(), link_.out_fd());
-  link_.Restore();
-  early_input_ = probe.other_bytes;
-  start_row_ = probe.cursor_row;
-  start_col_ = probe.cursor_col;
-  if (!probe.kitty) return Status::Error(kNoHotKey);
-  source_ = HotKeySource::kKitty;
-  host_flags_ = kitty::kAllFlags;
+  if (!facts.kitty && !facts.linux_console) {
+    facts.display = options_.display;
+    x11_ = X11KeySource::Open(options_.display, facts.x11);
+  }
+  const HotKeyChoice choice = ChooseHotKeySource(facts);
+  source_ = choice.source;
+  if (source_ != HotKeySource::kX11) x11_.reset();
+  if (source_ == HotKeySource::kNone) return Status::Error(choice.refusal);
+  if (source_ == HotKeySource::kKitty) host_flags_ = kitty::kAllFlags;
   return Status::Ok();
 }
 
@@ -145,6 +150,8 @@ void SessionHost::EndProgram() {
   listener_.reset();
   state_.reset();
   if (host_flags_ != 0) link_.Write(kPopFlags);
+  if (x11_ && !filter_->modes().focus_reports) link_.Write(kFocusReportsOff);
+  x11_.reset();
   host_flags_ = 0;
   source_ = HotKeySource::kNone;
   phase_ = Phase::kEnded;
@@ -189,6 +196,7 @@ void SessionHost::StartSession() {
     shadow_->Feed(SessionText(started_text_));
   }
   if (host_flags_ != 0) start += PushFlags(host_flags_);
+  if (source_ == HotKeySource::kX11) start += kFocusReportsOn;
   relay_ = std::make_unique<SignalRelay>(link_.out_fd(),
                                          link_.original_modes() ? &*link_.original_modes() : nullptr,
                                          LeaveBytes(), SignalRelay::Stop::kRelayed);
@@ -214,6 +222,7 @@ void SessionHost::Activate() {
   chord_.Reset();
   menu_on_alt_ = source_ != HotKeySource::kLinuxConsole && filter_->modes().alt_screen == 0;
   std::string bytes = MenuPreamble(filter_->modes());
+  if (x11_) bytes += kFocusReportsOn;
   if (menu_on_alt_) {
     bytes += kAltScreenOn;
     if (host_flags_ != 0) bytes += PushFlags(host_flags_);
@@ -239,6 +248,7 @@ void SessionHost::EndActivation() {
   bytes.clear();
   if (!menu_on_alt_) bytes += RepaintCells(*shadow_);
   bytes += StateRestore(*shadow_, filter_->modes());
+  if (x11_) bytes += kFocusReportsOn;
   link_.Write(bytes);
   phase_ = Phase::kAsleep;
   menu_input_.clear();

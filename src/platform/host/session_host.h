@@ -13,6 +13,11 @@
 // keyboard. Every way out (a signal, the shell's end, an exception, the
 // destructor) gives the terminal back as it was before /R.
 //
+// The hot key comes from the terminal's kitty key events, the Linux
+// console's shift state (sampled), or the X server's raw key events while
+// the terminal reports that it has the focus (the host keeps the
+// terminal's focus reports on for that, whatever the session asks).
+//
 // Phases: starting (before the first Sleep: console output goes straight
 // to the terminal), asleep (relaying), active (the menu is up), ended
 // (uninstalled: relaying without a hot key until the shell exits).
@@ -26,6 +31,8 @@
 
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/host/hot_key_choice.h"
+#include "platform/host/focus_gate.h"
 #include "platform/host/hot_key_choice.h"
 #include "platform/host/hot_key_chord.h"
 #include "platform/host/input_splitter.h"
@@ -47,12 +54,14 @@ class QueryListener;
 class ShadowScreen;
 class SignalRelay;
 class StateFile;
+class X11KeySource;
 
 struct HostOptions {
   int in_fd = 0;
   int out_fd = 1;
   std::string query_socket;  // DIALMAP_SOCK as found; empty: none
   std::string version;       // written into the state file
+  std::string display;       // DISPLAY as found: the X server for the hot key
 };
 
 class SessionHost : public ResidentServices {
@@ -127,6 +136,8 @@ class SessionHost : public ResidentServices {
   std::optional<Wake> TakeInput(std::string_view bytes);
   bool TakeItem(const InputItem& item);
   bool PollConsoleShift();
+  std::optional<Wake> ReadX11();
+  void KeepFocusReports();
   void ReadChild();
   void FlushToChild();
   bool AcceptQuery();
@@ -162,6 +173,9 @@ class SessionHost : public ResidentServices {
   std::unique_ptr<ShadowScreen> shadow_;
   std::unique_ptr<OutputFilter> filter_;
   std::unique_ptr<PendingQuery> query_;
+  std::unique_ptr<X11KeySource> x11_;
+  FocusGate focus_;
+  std::vector<ChordInput> x11_inputs_;
   std::string answer_text_;
 
   InputSplitter splitter_;

@@ -15,6 +15,7 @@
 #include "platform/host/query_socket.h"
 #include "platform/host/session_host.h"
 #include "platform/host/shadow_screen.h"
+#include "platform/host/x11_key_source.h"
 #include "platform/terminal/signal_relay.h"
 #include "platform/terminal/terminal_signal.h"
 
@@ -25,7 +26,7 @@ namespace {
 // shell is not reading, and the terminal's keys stay in the kernel.
 constexpr size_t kMaxQueuedForChild = 64 * 1024;
 
-enum PollSlot { kTerminalSlot, kChildSlot, kListenerSlot, kSignalSlot, kSlots };
+enum PollSlot { kTerminalSlot, kChildSlot, kListenerSlot, kSignalSlot, kX11Slot, kSlots };
 
 constexpr short kFailed = POLLERR | POLLHUP | POLLNVAL;
 
@@ -44,6 +45,7 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
       {child_->master(), static_cast<short>(POLLIN | (to_child_.empty() ? 0 : POLLOUT)), 0},
       {listener_ ? listener_->fd() : -1, POLLIN, 0},
       {relay_->wake_fd(), POLLIN, 0},
+      {x11_ ? x11_->fd() : -1, POLLIN, 0},
   };
   int timeout = -1;
   if (splitter_.pending()) timeout = InputSplitter::kEscTimeoutMs;
@@ -64,6 +66,9 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
   if ((fds[kChildSlot].revents & (POLLIN | kFailed)) != 0) ReadChild();
   if ((fds[kTerminalSlot].revents & (POLLIN | kFailed)) != 0) {
     if (const std::optional<Wake> wake = ReadTerminal()) return wake;
+  }
+  if ((fds[kX11Slot].revents & (POLLIN | kFailed)) != 0) {
+    if (const std::optional<Wake> wake = ReadX11()) return wake;
   }
   if ((fds[kListenerSlot].revents & POLLIN) != 0 && AcceptQuery()) return Wake::kQuery;
   if (source_ == HotKeySource::kLinuxConsole && PollConsoleShift()) return Wake::kHotKey;
@@ -94,7 +99,7 @@ std::optional<SessionHost::Wake> SessionHost::ReadTerminal() {
 }
 
 std::optional<SessionHost::Wake> SessionHost::TakeInput(std::string_view bytes) {
-  if (source_ != HotKeySource::kKitty) {
+  if (source_ != HotKeySource::kKitty && source_ != HotKeySource::kX11) {
     chord_.OnOtherInput();
     to_child_.append(bytes);
     FlushToChild();
@@ -113,28 +118,49 @@ std::optional<SessionHost::Wake> SessionHost::TakeInput(std::string_view bytes) 
   return std::nullopt;
 }
 
-// True when the item fires the chord; otherwise it goes to the shell.
+// True when the item fires the chord; otherwise it goes to the shell. With
+// the X11 source the terminal's bytes are legacy keys: they go on as they
+// came, and only the focus reports are taken out.
 bool SessionHost::TakeItem(const InputItem& item) {
   const ChildModes& modes = filter_->modes();
   switch (item.kind) {
     case InputItem::Kind::kKey:
-      if (source_ == HotKeySource::kKitty && chord_.OnKey(item.key)) return true;
-      to_child_ += EncodeForChild(
-          item.key, ChildKeyModes{modes.application_cursor, modes.application_keypad,
-                                  filter_->child_kitty_flags()});
+      if (source_ == HotKeySource::kKitty) {
+        if (chord_.OnKey(item.key)) return true;
+        to_child_ += EncodeForChild(
+            item.key, ChildKeyModes{modes.application_cursor, modes.application_keypad,
+                                    filter_->child_kitty_flags()});
+        return false;
+      }
+      chord_.OnOtherInput();
+      to_child_ += item.bytes;
       return false;
     case InputItem::Kind::kBytes:
       chord_.OnOtherInput();
       to_child_ += item.bytes;
       return false;
     case InputItem::Kind::kFocusIn:
-    case InputItem::Kind::kFocusOut:
-      if (modes.focus_reports) to_child_ += item.kind == InputItem::Kind::kFocusIn ? "\x1b[I" : "\x1b[O";
+    case InputItem::Kind::kFocusOut: {
+      const bool focused = item.kind == InputItem::Kind::kFocusIn;
+      focus_.OnFocus(focused, chord_);
+      to_child_ += FocusReportForChild(focused, modes.focus_reports);
       return false;
+    }
     case InputItem::Kind::kKeyboardFlags:
       return false;
   }
   return false;
+}
+
+std::optional<SessionHost::Wake> SessionHost::ReadX11() {
+  x11_inputs_.clear();
+  const bool alive = x11_->Read(x11_inputs_);
+  std::optional<Wake> wake;
+  for (const ChordInput& input : x11_inputs_) {
+    if (!wake && focus_.Pass(input, chord_)) wake = Wake::kHotKey;
+  }
+  if (!alive) x11_.reset();  // the X server went away: no hot key from here on
+  return wake;
 }
 
 bool SessionHost::PollConsoleShift() {
@@ -163,12 +189,22 @@ void SessionHost::ReadChild() {
   to_terminal_.clear();
   std::string replies;
   filter_->Feed(std::string_view(read_buffer_.data(), got), to_terminal_, replies);
+  if (x11_) KeepFocusReports();
   shadow_->Feed(to_terminal_);
   link_.Write(to_terminal_);
   if ((filter_->modes().alt_screen != 0) != leave_alt_screen_) UpdateLeave();
   if (!replies.empty()) {
     to_child_ += replies;
     FlushToChild();
+  }
+}
+
+// The X11 hot key needs the terminal's focus reports; the session may
+// turn them off (its own ?1004l, a reset), so they go on again at once.
+void SessionHost::KeepFocusReports() {
+  const std::string_view out = to_terminal_;
+  if (out.find("1004") != std::string_view::npos || out.find("\x1b" "c") != std::string_view::npos) {
+    to_terminal_ += kFocusReportsOn;
   }
 }
 
