@@ -3,6 +3,9 @@
 // LANG), and whether colour is unwanted (NO_COLOR set and not empty).
 #pragma once
 
+#include <optional>
+#include <string_view>
+
 #include "text/charset.h"
 
 namespace dialmap {
@@ -18,5 +21,11 @@ OutputEnvironment ReadOutputEnvironment();
 // installed on this machine is judged by its name ("en_US.UTF-8"), as
 // terminal programs commonly do. The process's locale is left as it was.
 Charset LocaleCharset();
+
+// The character set a locale name settles without loading the locale:
+// C, POSIX and the empty name are ASCII, a name with a codeset is UTF-8
+// when that codeset is; none for a name without one ("en_US"), a path,
+// or a codeset whose spelling leaves it open ("UTF_8").
+std::optional<Charset> CharsetOfLocaleName(std::string_view name);
 
 }  // namespace dialmap
