@@ -50,7 +50,7 @@ std::string MenuPreamble(const ChildModes& modes) {
 }
 
 // Every mode is set outright, whatever the menu or a repaint left.
-std::string ModesRestore(const ChildModes& modes) {
+std::string ModesRestore(const ChildModes& modes, bool host_focus_reports) {
   std::string bytes = Margins(modes) + DecSet(6, modes.origin) + DecSet(7, modes.autowrap);
   bytes += modes.insert ? "\x1b[4h" : "\x1b[4l";
   bytes += modes.newline ? "\x1b[20h" : "\x1b[20l";
@@ -60,7 +60,7 @@ std::string ModesRestore(const ChildModes& modes) {
   bytes += modes.application_keypad ? "\x1b=" : "\x1b>";
   bytes += modes.mouse_tracking != 0 ? DecSet(modes.mouse_tracking, true) : DecSet(1000, false);
   bytes += modes.mouse_encoding != 0 ? DecSet(modes.mouse_encoding, true) : DecSet(1006, false);
-  bytes += DecSet(1004, modes.focus_reports);
+  bytes += DecSet(1004, modes.focus_reports || host_focus_reports);
   bytes += DecSet(2004, modes.bracketed_paste);
   return bytes;
 }

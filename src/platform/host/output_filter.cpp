@@ -21,6 +21,7 @@ bool IsParameter(char c) { return c >= 0x20 && c < 0x40; }
 
 std::string KittyPush(int flags) { return "\x1b[>" + std::to_string(flags) + "u"; }
 constexpr std::string_view kKittyPop = "\x1b[<u";
+constexpr std::string_view kFocusReportsOn = "\x1b[?1004h";
 
 // A control sequence taken apart: CSI leader params intermediates final.
 struct Sequence {
@@ -47,7 +48,8 @@ Sequence Parse(std::string_view held) {
 
 }  // namespace
 
-OutputFilter::OutputFilter(int host_flags) : host_flags_(host_flags) {
+OutputFilter::OutputFilter(int host_flags, bool host_focus_reports)
+    : host_flags_(host_flags), host_focus_reports_(host_focus_reports) {
   host_pushed_[0] = host_flags != 0;
 }
 
@@ -208,6 +210,10 @@ void OutputFilter::EndCsi(Output out) {
   }
   if (seq.leader == 0) Plain(seq.params, seq.intermediates, final_byte);
   out.to_terminal += held_;
+  // DECSTR, or XTRESTORE of saved DEC modes: either may drop the reports.
+  const bool soft_reset = seq.leader == 0 && seq.intermediates == "!" && final_byte == 'p';
+  const bool restore = plain && seq.leader == '?' && final_byte == 'r';
+  if (host_focus_reports_ && (soft_reset || restore)) out.to_terminal += kFocusReportsOn;
 }
 
 // The sequences without a leader that the filter keeps track of.
@@ -254,8 +260,10 @@ void OutputFilter::Kitty(char leader, std::string_view params, Output out) {
 // left, pushed on the screen entered (the terminal keeps a stack per screen).
 void OutputFilter::ModeChange(std::string_view params, bool dec, bool set, Output out) {
   const bool was_alternate = modes_.alt_screen != 0;
+  bool focus_off = false;
   csi::ForEachParam(params, [&](std::string_view param) {
     const int mode = csi::ParamValue(param, -1);
+    focus_off = focus_off || (dec && !set && mode == 1004);
     if (dec) {
       DecMode(mode, set);
     } else if (mode == 4 || mode == 20) {
@@ -268,6 +276,7 @@ void OutputFilter::ModeChange(std::string_view params, bool dec, bool set, Outpu
     host_pushed_[1] = false;
   }
   out.to_terminal += held_;
+  if (focus_off && host_focus_reports_) out.to_terminal += kFocusReportsOn;
   if (!was_alternate && alternate && host_flags_ != 0) {
     out.to_terminal += KittyPush(host_flags_);
     host_pushed_[1] = true;
@@ -305,13 +314,14 @@ void OutputFilter::SwitchScreen(bool alternate, int mode) {
   if (!alternate) modes_.alt_screen = 0;
 }
 
-// RIS: everything as at power-on, the host's flags gone with the rest and
-// pushed again.
+// RIS: everything as at power-on, the host's flags and focus reports gone
+// with the rest and asked for again.
 void OutputFilter::HardReset(Output out) {
   out.to_terminal += held_;
   modes_ = ChildModes{};
   saved_ = Saved{};
   host_pushed_ = {};
+  if (host_focus_reports_) out.to_terminal += kFocusReportsOn;
   if (host_flags_ == 0) return;
   out.to_terminal += KittyPush(host_flags_);
   host_pushed_[0] = true;

@@ -15,6 +15,12 @@
 // being left. Strings (OSC, DCS, APC: titles, images) stream through
 // without being held; a control sequence cut between two reads is held
 // until its end arrives.
+//
+// When the host needs the terminal's focus reports itself (the X11 hot
+// key), they stay on whatever the child does: after anything of the
+// child's that may turn them off (its own CSI ? 1004 l, RIS, DECSTR, a
+// restore of saved DEC modes) the filter turns them on again; the child's
+// own choice is still kept in ChildModes::focus_reports.
 #pragma once
 
 #include <array>
@@ -49,8 +55,9 @@ struct ChildModes {
 class OutputFilter {
  public:
   // `host_flags`: the kitty flags the host keeps pushed on the terminal
-  // (0 when it pushes none).
-  explicit OutputFilter(int host_flags);
+  // (0 when it pushes none); `host_focus_reports`: the host keeps mode
+  // 1004 on.
+  explicit OutputFilter(int host_flags, bool host_focus_reports = false);
 
   // `to_terminal` gets what goes on to the terminal (and the shadow),
   // `to_child` the host's answers to the child's flags queries.
@@ -99,6 +106,7 @@ class OutputFilter {
   std::vector<int>& kitty_stack();
 
   int host_flags_;
+  bool host_focus_reports_;
   ChildModes modes_;
   Saved saved_;
   std::array<bool, 2> host_pushed_{};  // on the main and the alternate screen
@@ -114,8 +122,9 @@ std::string MenuPreamble(const ChildModes& modes);
 
 // After the menu: the child's modes back, in the order that keeps each
 // one right (margins before origin mode, both before the cursor is
-// placed); each mode is set either way, whatever the menu left.
-// The cursor itself comes from the shadow (see shadow_restore.h).
-std::string ModesRestore(const ChildModes& modes);
+// placed); each mode is set either way, whatever the menu left; focus
+// reports on when the host keeps them. The cursor itself comes from the
+// shadow (see shadow_restore.h).
+std::string ModesRestore(const ChildModes& modes, bool host_focus_reports = false);
 
 }  // namespace dialmap

@@ -167,6 +167,35 @@ TEST(OutputFilterTest, ResizeDropsTheMargins) {
   EXPECT_EQ(filter.modes().bottom_margin, 0);
 }
 
+TEST(OutputFilterTest, TheHostsFocusReportsStayOnWhateverTheChildDoes) {
+  const struct {
+    const char* name;
+    std::string input;
+    std::string terminal;
+    bool child_reports;
+  } kFocusCases[] = {
+      {"the child's own on and off", "\x1b[?1004h\x1b[?1004l",
+       "\x1b[?1004h\x1b[?1004l\x1b[?1004h", false},
+      {"off among other modes", "\x1b[?1004;1000h\x1b[?1000;1004l",
+       "\x1b[?1004;1000h\x1b[?1000;1004l\x1b[?1004h", false},
+      {"other modes off", "\x1b[?1004h\x1b[?1000l\x1b[4l", "\x1b[?1004h\x1b[?1000l\x1b[4l", true},
+      {"RIS", "\x1b[?1004h\x1b" "c", "\x1b[?1004h\x1b" "c\x1b[?1004h\x1b[>31u", false},
+      {"DECSTR", "\x1b[!p", "\x1b[!p\x1b[?1004h", false},
+      {"saved DEC modes restored", "\x1b[?1004s\x1b[?1004r", "\x1b[?1004s\x1b[?1004r\x1b[?1004h",
+       false},
+  };
+  for (const auto& test : kFocusCases) {
+    SCOPED_TRACE(test.name);
+    for (const size_t piece : {test.input.size(), size_t{1}}) {
+      OutputFilter filter(kHostFlags, true);
+      EXPECT_EQ(FeedAll(filter, test.input, piece).terminal, test.terminal) << "in pieces of " << piece;
+      EXPECT_EQ(filter.modes().focus_reports, test.child_reports);
+    }
+  }
+  EXPECT_NE(ModesRestore(ChildModes{}, true).find("\x1b[?1004h"), std::string::npos);
+  EXPECT_NE(ModesRestore(ChildModes{}).find("\x1b[?1004l"), std::string::npos);
+}
+
 TEST(OutputFilterTest, PreambleUndoesOnlyWhatTheChildChanged) {
   EXPECT_EQ(MenuPreamble(ChildModes{}), "");
   ChildModes modes;
