@@ -184,7 +184,7 @@ void SessionHost::GoResident(const SwapRequest& swap) {
 void SessionHost::StartSession() {
   size_ = link_.Size();
   shadow_ = std::make_unique<ShadowScreen>(size_.rows, size_.cols);
-  filter_ = std::make_unique<OutputFilter>(host_flags_);
+  filter_ = std::make_unique<OutputFilter>(host_flags_, source_ == HotKeySource::kX11);
   std::string start;
   if (source_ == HotKeySource::kLinuxConsole) {
     // The console keeps no alternate screen: the session starts on a

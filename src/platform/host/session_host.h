@@ -137,7 +137,6 @@ class SessionHost : public ResidentServices {
   bool TakeItem(const InputItem& item);
   bool PollConsoleShift();
   std::optional<Wake> ReadX11();
-  void KeepFocusReports();
   void ReadChild();
   void FlushToChild();
   bool AcceptQuery();

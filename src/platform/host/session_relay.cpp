@@ -189,22 +189,12 @@ void SessionHost::ReadChild() {
   to_terminal_.clear();
   std::string replies;
   filter_->Feed(std::string_view(read_buffer_.data(), got), to_terminal_, replies);
-  if (x11_) KeepFocusReports();
   shadow_->Feed(to_terminal_);
   link_.Write(to_terminal_);
   if ((filter_->modes().alt_screen != 0) != leave_alt_screen_) UpdateLeave();
   if (!replies.empty()) {
     to_child_ += replies;
     FlushToChild();
-  }
-}
-
-// The X11 hot key needs the terminal's focus reports; the session may
-// turn them off (its own ?1004l, a reset), so they go on again at once.
-void SessionHost::KeepFocusReports() {
-  const std::string_view out = to_terminal_;
-  if (out.find("1004") != std::string_view::npos || out.find("\x1b" "c") != std::string_view::npos) {
-    to_terminal_ += kFocusReportsOn;
   }
 }
 
