@@ -255,10 +255,14 @@ void SessionHost::EndActivation() {
   UpdateLeave();
 }
 
+// A terminal whose size changes drops its margins: the filter must not
+// give them back after the next menu. The same size again changes nothing.
 void SessionHost::ApplyResize() {
   resized_ = false;
   size_ = link_.Size();
+  if (size_.rows == shadow_->rows() && size_.cols == shadow_->cols()) return;
   shadow_->Resize(size_.rows, size_.cols);
+  filter_->Resized();
   child_->Resize(size_.rows, size_.cols);
 }
 
