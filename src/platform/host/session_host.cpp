@@ -244,9 +244,12 @@ void SessionHost::EndActivation() {
     bytes += kAltScreenOff;
   }
   link_.Write(bytes);
+  // Resized under the menu, the terminal cut or moved the session's own
+  // screen its own way: it is drawn again from the shadow.
+  const bool repaint = !menu_on_alt_ || resized_;
   if (resized_) ApplyResize();
   bytes.clear();
-  if (!menu_on_alt_) bytes += RepaintCells(*shadow_);
+  if (repaint) bytes += RepaintCells(*shadow_);
   bytes += StateRestore(*shadow_, filter_->modes());
   if (x11_) bytes += kFocusReportsOn;
   link_.Write(bytes);
