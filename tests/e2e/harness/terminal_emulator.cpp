@@ -23,6 +23,15 @@ void AppendCellText(const VTermScreenCell& cell, std::string& out) {
   }
 }
 
+std::string ColourSgr(const VTermColor& color, int base) {
+  if (color.type & VTERM_COLOR_DEFAULT_MASK) return "";
+  if (VTERM_COLOR_IS_INDEXED(&color)) return ";" + std::to_string(base) + ";5;" + std::to_string(color.indexed.idx);
+  return ";" + std::to_string(base) + ";2;" + std::to_string(color.rgb.red) + ";" +
+         std::to_string(color.rgb.green) + ";" + std::to_string(color.rgb.blue);
+}
+
+void Write(VTerm* vterm, std::string_view bytes) { vterm_input_write(vterm, bytes.data(), bytes.size()); }
+
 }  // namespace
 
 TerminalEmulator::TerminalEmulator(int rows, int cols)
@@ -86,11 +95,36 @@ void TerminalEmulator::Reply(std::string_view bytes) {
   if (reply_sink_) reply_sink_(bytes);
 }
 
+// As kitty and xterm resize, not as libvterm: the cells a resize adds are
+// blank in the default rendition, and the scroll margins go.
 void TerminalEmulator::SetSize(int rows, int cols) {
+  if (rows == rows_ && cols == cols_) return;
   rows_ = rows;
   cols_ = cols;
   modes_.SetRows(rows);
+  const std::string pen = PenSgr();
+  Write(vterm_, "\x1b[0m");
   vterm_set_size(vterm_, rows, cols);
+  VTermPos at{};
+  vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &at);
+  Write(vterm_, "\x1b[r\x1b[" + std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) +
+                    "H" + pen);
+  modes_.Feed("\x1b[r");
+  vterm_screen_flush_damage(screen_);
+}
+
+std::string TerminalEmulator::PenSgr() const {
+  static const char* const kUnderlines[] = {"", ";4", ";21", ";4:3"};
+  std::string sgr = "\x1b[0";
+  if (Pen(VTERM_ATTR_BOLD).boolean) sgr += ";1";
+  if (Pen(VTERM_ATTR_ITALIC).boolean) sgr += ";3";
+  sgr += kUnderlines[Pen(VTERM_ATTR_UNDERLINE).number & 3];
+  if (Pen(VTERM_ATTR_BLINK).boolean) sgr += ";5";
+  if (Pen(VTERM_ATTR_REVERSE).boolean) sgr += ";7";
+  if (Pen(VTERM_ATTR_STRIKE).boolean) sgr += ";9";
+  if (const int font = Pen(VTERM_ATTR_FONT).number; font != 0) sgr += ";" + std::to_string(10 + font);
+  return sgr + ColourSgr(Pen(VTERM_ATTR_FOREGROUND).color, 38) +
+         ColourSgr(Pen(VTERM_ATTR_BACKGROUND).color, 48) + "m";
 }
 
 int TerminalEmulator::OnTermProp(VTermProp prop, VTermValue* value, void* self) {

@@ -50,6 +50,8 @@ class TerminalEmulator {
   TerminalEmulator& operator=(const TerminalEmulator&) = delete;
 
   void Feed(std::string_view bytes);
+  // As kitty and xterm resize: added cells blank in the default rendition,
+  // the scroll margins dropped.
   void SetSize(int rows, int cols);
   void SetReplySink(std::function<void(std::string_view)> sink) { reply_sink_ = std::move(sink); }
   // Sends the bytes of the key to the reply sink, as the keyboard would.
@@ -85,8 +87,9 @@ class TerminalEmulator {
   CursorState cursor() const;
   bool alt_screen() const { return alt_screen_; }
   const TerminalModes& modes() const { return modes_; }
-  // The pen the next character would be drawn with.
+  // The pen the next character would be drawn with; as SGR.
   VTermValue Pen(VTermAttr attr) const;
+  std::string PenSgr() const;
   // An indexed colour as the RGB one this terminal shows for it.
   VTermColor ToRgb(VTermColor color) const;
 
