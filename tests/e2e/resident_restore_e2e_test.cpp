@@ -13,6 +13,7 @@
 
 #include "e2e/harness/probe_output.h"
 #include "e2e/harness/screen_compare.h"
+#include "e2e/resident_reference.h"
 #include "e2e/resident_session.h"
 
 namespace dialmap::e2e {
@@ -80,26 +81,6 @@ const RestoreCase kCases[] = {
     {"MainScreenWithCursorSavedAfterCityList", Screen::kMain, 25, 80, CityList, kSaveCursorHigh},
 };
 
-// The banner as the terminal shows it before the session starts.
-std::string BannerBytes() {
-  return std::string(kShellScreen) + "\r\n\r\n" + std::string(kBannerTitle) + "\r\n" +
-         std::string(kBannerHint) + "\r\n";
-}
-
-// Equal screens once the session has settled; the differences otherwise.
-::testing::AssertionResult SettlesOn(PtySession& session, const TerminalEmulator& expected) {
-  session.WaitFor([&](const TerminalEmulator& t) { return SameScreen(t, expected); },
-                  "the reference screen");
-  session.WaitQuiet();
-  return SameScreen(session.terminal(), expected);
-}
-
-// The child's command, typed, and its output on the reference too.
-void Both(ResidentSession& resident, TerminalEmulator& reference, std::string_view command) {
-  resident.Command(command);
-  reference.Feed(*probe::OutputOf(command, reference.rows(), reference.cols()));
-}
-
 class ResidentRestoreTest : public ::testing::TestWithParam<RestoreCase> {};
 
 TEST_P(ResidentRestoreTest, TheScreenComesBackAsTheChildLeftIt) {
@@ -110,8 +91,8 @@ TEST_P(ResidentRestoreTest, TheScreenComesBackAsTheChildLeftIt) {
   ASSERT_TRUE(resident.WaitInstalled());
   TerminalEmulator reference(c.rows, c.cols);
   reference.Feed(BannerBytes() + std::string(probe::kPrompt));
-  if (c.before != nullptr) Both(resident, reference, c.before);
-  Both(resident, reference, draw);
+  if (c.before != nullptr) TypeAndFeed(resident, reference, c.before);
+  TypeAndFeed(resident, reference, draw);
   ASSERT_TRUE(SettlesOn(session, reference)) << "before the menu";
 
   const std::string received = resident.log().Bytes();
@@ -124,14 +105,14 @@ TEST_P(ResidentRestoreTest, TheScreenComesBackAsTheChildLeftIt) {
 
   // Margins, origin mode, the pen and G1 still in force where the child
   // set them: the next output lands as it would have.
-  Both(resident, reference, "write \\e[2;3Hafter\\x0eqq\\x0f\\e[99;1H\\n\\nlast");
+  TypeAndFeed(resident, reference, "write \\e[2;3Hafter\\x0eqq\\x0f\\e[99;1H\\n\\nlast");
   EXPECT_TRUE(SettlesOn(session, reference)) << "the child's next output";
   if (c.before != nullptr) {
-    Both(resident, reference, "write \\e8@");
+    TypeAndFeed(resident, reference, "write \\e8@");
     EXPECT_TRUE(SettlesOn(session, reference)) << "the cursor the child saved";
   }
   if (c.screen == Screen::kAlternate) {
-    Both(resident, reference, "alt off");
+    TypeAndFeed(resident, reference, "alt off");
     EXPECT_TRUE(SettlesOn(session, reference)) << "the main screen under the alternate one";
   }
 }
