@@ -34,6 +34,7 @@
 #include "platform/host/hot_key_choice.h"
 #include "platform/host/focus_gate.h"
 #include "platform/host/hot_key_choice.h"
+#include "platform/host/child_key_encoder.h"
 #include "platform/host/hot_key_chord.h"
 #include "platform/host/input_splitter.h"
 #include "platform/host/terminal_link.h"
@@ -135,6 +136,9 @@ class SessionHost : public ResidentServices {
   std::optional<Wake> ReadTerminal();
   std::optional<Wake> TakeInput(std::string_view bytes);
   bool TakeItem(const InputItem& item);
+  ChildKeyModes ChildKeys() const;
+  void TrackChildModifier(const KittyKeyEvent& key);
+  void ReleaseChildModifiers();
   bool PollConsoleShift();
   std::optional<Wake> ReadX11();
   void ReadChild();
@@ -180,6 +184,9 @@ class SessionHost : public ResidentServices {
   InputSplitter splitter_;
   HotKeyChord chord_;
   std::vector<InputItem> items_;
+  // Modifier keys the child saw go down and not yet up: their releases
+  // after the menu, which took them (the chord's own among them).
+  std::vector<KittyKeyEvent> child_modifiers_;
   std::string to_child_;     // waiting for the pty to take it
   std::string to_terminal_;  // scratch for the filter's output
   std::vector<char> read_buffer_;

@@ -127,9 +127,8 @@ bool SessionHost::TakeItem(const InputItem& item) {
     case InputItem::Kind::kKey:
       if (source_ == HotKeySource::kKitty) {
         if (chord_.OnKey(item.key)) return true;
-        to_child_ += EncodeForChild(
-            item.key, ChildKeyModes{modes.application_cursor, modes.application_keypad,
-                                    filter_->child_kitty_flags()});
+        TrackChildModifier(item.key);
+        to_child_ += EncodeForChild(item.key, ChildKeys());
         return false;
       }
       chord_.OnOtherInput();
@@ -150,6 +149,30 @@ bool SessionHost::TakeItem(const InputItem& item) {
       return false;
   }
   return false;
+}
+
+ChildKeyModes SessionHost::ChildKeys() const {
+  const ChildModes& modes = filter_->modes();
+  return {modes.application_cursor, modes.application_keypad, filter_->child_kitty_flags()};
+}
+
+void SessionHost::TrackChildModifier(const KittyKeyEvent& key) {
+  if (!IsModifierKey(key)) return;
+  std::erase_if(child_modifiers_,
+                [&](const KittyKeyEvent& held) { return held.number == key.number; });
+  if (key.type != KeyEventType::kRelease) child_modifiers_.push_back(key);
+}
+
+// A child that asked for releases sees every key it saw go down come up.
+void SessionHost::ReleaseChildModifiers() {
+  for (auto held = child_modifiers_.rbegin(); held != child_modifiers_.rend(); ++held) {
+    KittyKeyEvent release = *held;
+    release.type = KeyEventType::kRelease;
+    release.text.clear();
+    to_child_ += EncodeForChild(release, ChildKeys());
+  }
+  child_modifiers_.clear();
+  FlushToChild();
 }
 
 std::optional<SessionHost::Wake> SessionHost::ReadX11() {
