@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "e2e/harness/probe_output.h"
@@ -66,6 +67,7 @@ struct RestoreCase {
   // DECRC after the menu must find it.
   const char* before = nullptr;
 };
+void PrintTo(const RestoreCase& c, std::ostream* out) { *out << c.name; }
 
 // Above the margins the draw sets, with a pen of its own.
 constexpr const char* kSaveCursorHigh = "write \\e[2;5H\\e[32;45m\\e7\\e[0m";

@@ -6,6 +6,7 @@
 
 #include <numeric>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,7 @@ struct ResizeCase {
   bool in_menu;
   std::vector<TerminalSize> sizes;
 };
+void PrintTo(const ResizeCase& c, std::ostream* out) { *out << c.name; }
 
 const ResizeCase kResizeCases[] = {
     {"WhileRelaying", probe::Screen::kMain, false, {{30, 100}}},
@@ -173,6 +175,81 @@ TEST_P(ResidentResizeTest, TheChildAndTheScreenFollowTheNewSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResidentResizeTest, ::testing::ValuesIn(kResizeCases),
+                         [](const auto& c) { return std::string(c.param.name); });
+
+// The child's own kitty flags, pushed on the screen it is on: its keys
+// come in them, before the menu and after, and the real terminal's stacks
+// hold only the host's push.
+struct ChildFlagsCase {
+  const char* name;
+  const char* setup;  // the probe's first commands
+  ScreenBuffer screen;
+  int flags;
+  const char* keys;   // 'a', Esc, Ctrl+a in the child's flags
+  // What the child gets of the chord itself: the presses before the menu,
+  // their releases after it.
+  const char* chord;
+};
+void PrintTo(const ChildFlagsCase& c, std::ostream* out) { *out << c.name; }
+
+const ChildFlagsCase kChildFlagsCases[] = {
+    {"DisambiguateOnTheMainScreen", "push 1", ScreenBuffer::kMain, 1, "a\x1b[27u\x1b[97;5u", ""},
+    {"EveryKeyAndReleaseOnTheAlternateScreen", "draw alt\npush 11", ScreenBuffer::kAlternate, 11,
+     "\x1b[97u\x1b[97;1:3u\x1b[27u\x1b[27;1:3u"
+     "\x1b[57442;5u\x1b[97;5u\x1b[97;5:3u\x1b[57442;5:3u",
+     "\x1b[57442;5u\x1b[57441;6u\x1b[57441;6:3u\x1b[57442;5:3u"},
+};
+
+void PressTheKeys(PtySession& session) {
+  session.keyboard().Tap('a');
+  session.keyboard().Tap(k::kEscape);
+  session.keyboard().Chord({k::kLeftControl, 'a'});
+}
+
+// What the probe received after `before`, once it is as long as
+// `expected`, or all of it when no more comes.
+std::string ReceivedAfter(ResidentSession& resident, const std::string& before,
+                          std::string_view expected) {
+  const ProbeLog& log = resident.log();
+  const auto enough = [&] { return log.Bytes().size() >= before.size() + expected.size(); };
+  if (!resident.session().WaitUntil(enough, "the keys", kDefaultWait, log.wake_fd())) {
+    resident.session().WaitQuiet();
+  }
+  return Printable(log.Bytes().substr(before.size()));
+}
+
+class ResidentChildFlagsTest : public ::testing::TestWithParam<ChildFlagsCase> {};
+
+TEST_P(ResidentChildFlagsTest, KeysComeInTheChildsFlagsAroundTheMenu) {
+  const ChildFlagsCase& c = GetParam();
+  ResidentSession resident({.init = std::string(c.setup) + "\nquery\nprompt"});
+  PtySession& session = resident.session();
+  const ProbeLog& log = resident.log();
+  ASSERT_TRUE(resident.WaitInstalled());
+  ASSERT_TRUE(log.WaitForReceived(session, "\x1b[?" + std::to_string(c.flags) + "u"))
+      << "the host answers the child's query";
+
+  std::string before = log.Bytes();
+  PressTheKeys(session);
+  EXPECT_EQ(ReceivedAfter(resident, before, c.keys), Printable(c.keys));
+
+  before = log.Bytes();
+  resident.Chord();
+  ASSERT_TRUE(resident.WaitForMenu());
+  ASSERT_TRUE(resident.LeaveMenu());
+  PressTheKeys(session);
+  const std::string expected = std::string(c.chord) + c.keys;
+  EXPECT_EQ(ReceivedAfter(resident, before, expected), Printable(expected));
+
+  const KittyFlagStacks& stacks = session.terminal().kitty_stacks();
+  EXPECT_EQ(session.terminal().screen_buffer(), c.screen);
+  EXPECT_EQ(stacks.Pushes(ScreenBuffer::kMain), 1u);
+  EXPECT_EQ(stacks.Current(ScreenBuffer::kMain), kitty_flags::kAll);
+  EXPECT_EQ(stacks.Pushes(ScreenBuffer::kAlternate), c.screen == ScreenBuffer::kAlternate ? 1u : 0u);
+  EXPECT_EQ(session.terminal().kitty_flags(), kitty_flags::kAll);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ResidentChildFlagsTest, ::testing::ValuesIn(kChildFlagsCases),
                          [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
