@@ -8,14 +8,18 @@
 #include <regex>
 #include <stdexcept>
 
+#include "e2e/harness/kitty_remote.h"
+
 namespace dialmap::e2e {
 namespace {
 
 using Milliseconds = std::chrono::milliseconds;
 using SteadyClock = std::chrono::steady_clock;
 
-// How often kitty's screen is read while a test waits for it.
+// How often kitty's screen is read while a test waits for it, and how long
+// one answer of its remote control may take.
 constexpr Milliseconds kKittyReadInterval{50};
+constexpr Milliseconds kRemoteWait{10000};
 
 void Sleep(Milliseconds time) { poll(nullptr, 0, static_cast<int>(time.count())); }
 
@@ -46,9 +50,10 @@ std::unique_ptr<TerminalEmulator> PlainTerminal(int rows, int cols) {
   return term;
 }
 
-std::vector<std::string> KittyCommand(const std::string& socket, const RealTerminalOptions& o) {
+std::vector<std::string> KittyCommand(const std::string& socket, const std::string& config,
+                                      const RealTerminalOptions& o) {
   std::vector<std::string> argv = {
-      "kitty", "--config", "NONE", "--listen-on", "unix:" + socket,
+      "kitty", "--config", config, "--listen-on", "unix:" + socket,
       "-o", "allow_remote_control=socket-only", "-o", "linux_display_server=x11",
       "-o", "initial_window_width=" + std::to_string(o.cols) + "c",
       "-o", "initial_window_height=" + std::to_string(o.rows) + "c",
@@ -64,13 +69,20 @@ std::vector<std::string> KittyCommand(const std::string& socket, const RealTermi
 }  // namespace
 
 ::testing::AssertionResult RealTerminal::WaitForText(std::string_view text, Milliseconds timeout) {
+  return WaitFor([text](const TerminalEmulator& screen) { return screen.Contains(text); },
+                 "the text \"" + std::string(text) + "\"", timeout);
+}
+
+::testing::AssertionResult RealTerminal::WaitFor(
+    const std::function<bool(const TerminalEmulator&)>& done, std::string_view what,
+    Milliseconds timeout) {
   const auto deadline = SteadyClock::now() + timeout;
   for (;;) {
     const std::unique_ptr<TerminalEmulator> screen = Screen();
-    if (screen->Contains(text)) return ::testing::AssertionSuccess();
+    if (done(*screen)) return ::testing::AssertionSuccess();
     if (Left(deadline) == Milliseconds(0)) {
       return ::testing::AssertionFailure() << "gave up after " << timeout.count()
-                                           << " ms waiting for the text \"" << text << "\"\n"
+                                           << " ms waiting for " << what << "\n"
                                            << screen->Dump();
     }
     AwaitChange(Left(deadline));
@@ -79,7 +91,12 @@ std::vector<std::string> KittyCommand(const std::string& socket, const RealTermi
 
 KittyTerminal::KittyTerminal(const XDisplay& display, const RealTerminalOptions& options)
     : socket_(dir_.PathOf("kitty.sock")), rows_(options.rows), cols_(options.cols) {
-  ProcessOptions process{.argv = KittyCommand(socket_, options), .env = options.env,
+  std::string config = "NONE";
+  if (!options.kitty_conf.empty()) {
+    dir_.WriteFile("kitty.conf", options.kitty_conf);
+    config = dir_.PathOf("kitty.conf");
+  }
+  ProcessOptions process{.argv = KittyCommand(socket_, config, options), .env = options.env,
                          .working_dir = options.working_dir};
   process.env["DISPLAY"] = display.name();
   process.env["WAYLAND_DISPLAY"] = std::nullopt;
@@ -91,7 +108,8 @@ KittyTerminal::KittyTerminal(const XDisplay& display, const RealTerminalOptions&
   static const std::regex kWindowId("\"platform_window_id\": *([0-9]+)");
   while (Left(deadline) > Milliseconds(0) && kitty_->Running()) {
     std::smatch match;
-    const std::optional<std::string> list = Remote({"ls"});
+    const std::optional<std::string> list =
+        KittyRemote(socket_, "ls", "{\"all_env_vars\": false}", kRemoteWait);
     if (list && std::regex_search(*list, match, kWindowId)) {
       window_id_ = match[1];
       return;
@@ -101,18 +119,13 @@ KittyTerminal::KittyTerminal(const XDisplay& display, const RealTerminalOptions&
   throw std::runtime_error("kitty did not come up: " + dir_.ReadFile("kitty.out"));
 }
 
-std::optional<std::string> KittyTerminal::Remote(const std::vector<std::string>& args) {
-  ProcessOptions options{.argv = {"kitty", "@", "--to", "unix:" + socket_}};
-  options.argv.insert(options.argv.end(), args.begin(), args.end());
-  CommandResult result = RunCommand(options);
-  if (result.status != 0) return std::nullopt;
-  return std::move(result.out);
-}
-
 std::string KittyTerminal::GetText(bool ansi) {
-  std::vector<std::string> args = {"get-text", "--extent", "screen"};
-  if (ansi) args.insert(args.end(), {"--ansi", "--add-cursor"});
-  return Remote(args).value_or("");
+  const std::string flag = ansi ? "true" : "false";
+  const std::string payload = "{\"match\": null, \"extent\": \"screen\", \"ansi\": " + flag +
+                              ", \"cursor\": " + flag +
+                              ", \"wrap_markers\": false, \"clear_selection\": false, "
+                              "\"self\": false}";
+  return KittyRemote(socket_, "get-text", payload, kRemoteWait).value_or("");
 }
 
 // Each line of the text on its own row; the cursor's place and style come

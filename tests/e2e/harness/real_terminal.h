@@ -12,8 +12,9 @@
 // - A modifier key's own bit is absent from its press and present in its
 //   release: Ctrl down CSI 57442u, Shift down CSI 57441;5u, Shift up
 //   CSI 57441;6:3u, Ctrl up CSI 57442;5:3u (ModifierBitStyle::
-//   kOnReleaseOnly). The exception is the very first key after kitty
-//   starts, whose press carries its bit (CSI 57442;5u).
+//   kOnReleaseOnly). The exception, most times but not always (many
+//   kittys starting at once), is the very first key after kitty starts,
+//   whose press carries its bit (CSI 57442;5u).
 // - Lock bits follow the X state before the event: Caps Lock's first
 //   press CSI 57358u, its release CSI 57358;65:3u, the second press and
 //   release both with 65; Num Lock likewise with 129.
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -56,6 +58,9 @@ struct RealTerminalOptions {
   // kitty only: keep kitty's own keyboard shortcuts (by default all are
   // cleared, so that every key reaches the program).
   bool keep_shortcuts = false;
+  // kitty only: the text of a kitty.conf to start with (empty: none). Its
+  // shortcuts count only with keep_shortcuts.
+  std::string kitty_conf = {};
 };
 
 class RealTerminal {
@@ -71,6 +76,11 @@ class RealTerminal {
   // Until some row holds `text`; the failure shows the screen.
   ::testing::AssertionResult WaitForText(std::string_view text,
                                          std::chrono::milliseconds timeout = kRealTerminalWait);
+  // Until `done` holds for the screen; the failure names `what` and shows
+  // the screen.
+  ::testing::AssertionResult WaitFor(const std::function<bool(const TerminalEmulator&)>& done,
+                                     std::string_view what,
+                                     std::chrono::milliseconds timeout = kRealTerminalWait);
 
  protected:
   // Sleeps until the screen may have changed, at most `max_wait`.
@@ -88,7 +98,6 @@ class KittyTerminal : public RealTerminal {
 
  private:
   void AwaitChange(std::chrono::milliseconds max_wait) override;
-  std::optional<std::string> Remote(const std::vector<std::string>& args);
 
   TempDataDir dir_;
   std::string socket_;
