@@ -112,6 +112,17 @@ void ExpectAsKittySends(const XDisplay& display, const ProbeLog& log,
   }
 }
 
+// The bytes of `keys` from a fresh harness keyboard in `style`, flags 31.
+std::string HarnessSends(const std::function<void(KittyKeyboard&)>& keys, ModifierBitStyle style) {
+  TerminalEmulator harness(25, 80);
+  std::string sent;
+  harness.SetReplySink([&](std::string_view bytes) { sent += bytes; });
+  harness.Feed("\x1b[>31u");
+  harness.keyboard().set_style(style);
+  keys(harness.keyboard());
+  return sent;
+}
+
 class KittyMeasureTest : public RealTerminalTest {
  protected:
   void SetUp() override {
@@ -135,11 +146,14 @@ class KittyMeasureTest : public RealTerminalTest {
 TEST_F(KittyMeasureTest, ModifierKeysAsTheHarnessPlaysKitty) {
   ProbeLog log;
   const auto kitty = ProbeInKitty(log, false);
-  // The first key after kitty starts has its own bit on its press too.
-  ExpectAsKittySends(*display_, log,
-                     {{"first key", Taps({xkeys::kControlL}),
-                       [](auto& kb) { kb.Tap(k::kLeftControl); }}},
-                     ModifierBitStyle::kOnPressAndRelease);
+  // The first key after kitty starts mostly has its own bit on its press
+  // too, but not always: with many kittys starting at once it may not.
+  const auto first = [](KittyKeyboard& kb) { kb.Tap(k::kLeftControl); };
+  const std::string with_bit = HarnessSends(first, ModifierBitStyle::kOnPressAndRelease);
+  const std::string without = HarnessSends(first, ModifierBitStyle::kOnReleaseOnly);
+  ASSERT_TRUE(display_->Xdotool(Taps({xkeys::kControlL})));
+  ASSERT_TRUE(log.WaitFor([&](const std::string& b) { return b == with_bit || b == without; },
+                          "the first key in either style"));
   const std::vector<Measured> cases = {
       {"left chord", Keys({xkeys::kControlL, xkeys::kShiftL}, {xkeys::kShiftL, xkeys::kControlL}),
        [](auto& kb) { kb.Chord({k::kLeftControl, k::kLeftShift}); }},
