@@ -77,22 +77,39 @@ size_t ShadowScanner::CompleteCharacter(std::string_view bytes) {
     character_ += bytes[at++];
   }
   if (character_.size() == length || at < bytes.size()) {
-    sink_.Emulate(character_);
+    EmulateText(character_);
     character_.clear();
   }
   return at;
+}
+
+// C1 controls written in UTF-8 (U+0080-U+009F) are dropped: libvterm takes
+// them for characters of width -1 and walks the cursor off the screen.
+void ShadowScanner::EmulateText(std::string_view text) {
+  size_t start = 0;
+  size_t from = 0;
+  while (const void* found = std::memchr(text.data() + from, '\xc2', text.size() - from)) {
+    const size_t at = static_cast<const char*>(found) - text.data();
+    from = at + 1;
+    if (from == text.size()) break;
+    const auto next = static_cast<unsigned char>(text[from]);
+    if (next < 0x80 || next >= 0xa0) continue;
+    if (at > start) sink_.Emulate(text.substr(start, at - start));
+    start = from = at + 2;
+  }
+  if (text.size() > start) sink_.Emulate(text.substr(start));
 }
 
 size_t ShadowScanner::Ground(std::string_view bytes) {
   const void* esc = std::memchr(bytes.data(), kEsc, bytes.size());
   if (esc == nullptr) {
     const size_t tail = UnfinishedTail(bytes);
-    if (bytes.size() > tail) sink_.Emulate(bytes.substr(0, bytes.size() - tail));
+    EmulateText(bytes.substr(0, bytes.size() - tail));
     character_.assign(bytes.substr(bytes.size() - tail));
     return bytes.size();
   }
   const size_t run = static_cast<const char*>(esc) - bytes.data();
-  if (run > 0) sink_.Emulate(bytes.substr(0, run));
+  EmulateText(bytes.substr(0, run));
   held_.assign(1, kEsc);
   state_ = State::kEscape;
   return run + 1;

@@ -4,7 +4,9 @@
 // would draw an APC's body as text); a mode set or reset with several
 // parameters goes in one parameter at a time (libvterm acts on the first
 // alone); DECSTR, REP, mode 47, SCOSC/SCORC (CSI s, CSI u), RIS on the alternate screen
-// and concealed text (SGR 8) are told to the sink, which acts on them.
+// and concealed text (SGR 8) are told to the sink, which acts on them; C1
+// controls written in UTF-8 are dropped (libvterm moves the cursor back
+// for them).
 // Plain text goes on in runs found with memchr. A sequence or a UTF-8
 // character cut between two feeds is held until its end arrives (libvterm
 // loses a character cut after plain text).
@@ -46,6 +48,7 @@ class ShadowScanner {
   size_t Ground(std::string_view bytes);
   size_t CompleteCharacter(std::string_view bytes);
   size_t Parameters(std::string_view bytes);
+  void EmulateText(std::string_view text);
   void Escape(char c);
   void Csi(char c);
   void CsiOverlong(char c);
