@@ -83,19 +83,22 @@ size_t ShadowScanner::CompleteCharacter(std::string_view bytes) {
   return at;
 }
 
-// C1 controls written in UTF-8 (U+0080-U+009F) are dropped: libvterm takes
-// them for characters of width -1 and walks the cursor off the screen.
+// C1 controls written in UTF-8 (U+0080-U+009F, C2 80 to C2 9F) are
+// dropped: libvterm takes them for characters of width -1 and walks the
+// cursor off the screen. A C2 not followed at once by the rest of a
+// character goes too, or libvterm would finish it later, after a control
+// or a sequence.
 void ShadowScanner::EmulateText(std::string_view text) {
   size_t start = 0;
   size_t from = 0;
   while (const void* found = std::memchr(text.data() + from, '\xc2', text.size() - from)) {
     const size_t at = static_cast<const char*>(found) - text.data();
+    const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
     from = at + 1;
-    if (from == text.size()) break;
-    const auto next = static_cast<unsigned char>(text[from]);
-    if (next < 0x80 || next >= 0xa0) continue;
+    if (next >= 0xa0 && next < 0xc0) continue;
     if (at > start) sink_.Emulate(text.substr(start, at - start));
-    start = from = at + 2;
+    if (next >= 0x80 && next < 0xa0) ++from;
+    start = from;
   }
   if (text.size() > start) sink_.Emulate(text.substr(start));
 }

@@ -318,10 +318,11 @@ const XtermCase kXtermCases[] = {
        EXPECT_EQ(ShadowRow(s, 0), "a" + std::string(79, 'b'));
        EXPECT_EQ(ShadowRow(s, 1), "bb");
      }},
-    {"C1 controls in UTF-8 draw nothing and move nothing", "a\xc2\x9d\xc2\x85" "b\xc2\xa9",
+    {"C1 controls in UTF-8 draw nothing and move nothing, cut by a sequence too",
+     "a\xc2\x9d\xc2\x85" "b\xc2\xa9\xc2\x1b[m\x9d",
      [](const ShadowScreen& s) {
-       EXPECT_EQ(ShadowRow(s, 0), "ab\xc2\xa9");
-       EXPECT_EQ(s.cursor().col, 3);
+       EXPECT_EQ(ShadowRow(s, 0), "ab\xc2\xa9\xef\xbf\xbd");
+       EXPECT_EQ(s.cursor().col, 4);
      }},
     {"CSI s and CSI u save and restore the cursor", "\x1b[5;5Habc\x1b[s\x1b[1;1H\x1b[uX",
      [](const ShadowScreen& s) { EXPECT_EQ(ShadowRow(s, 4), "    abcX"); }},
