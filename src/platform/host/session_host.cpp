@@ -256,7 +256,7 @@ void SessionHost::EndActivation() {
   phase_ = Phase::kAsleep;
   menu_input_.clear();
   UpdateLeave();
-  ReleaseChildModifiers();
+  ReleaseChildKeys();
 }
 
 // A terminal whose size changes drops its margins: the filter must not

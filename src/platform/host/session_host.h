@@ -137,8 +137,8 @@ class SessionHost : public ResidentServices {
   std::optional<Wake> TakeInput(std::string_view bytes);
   bool TakeItem(const InputItem& item);
   ChildKeyModes ChildKeys() const;
-  void TrackChildModifier(const KittyKeyEvent& key);
-  void ReleaseChildModifiers();
+  bool TrackChildKey(const KittyKeyEvent& key);
+  void ReleaseChildKeys();
   bool PollConsoleShift();
   std::optional<Wake> ReadX11();
   void ReadChild();
@@ -184,9 +184,10 @@ class SessionHost : public ResidentServices {
   InputSplitter splitter_;
   HotKeyChord chord_;
   std::vector<InputItem> items_;
-  // Modifier keys the child saw go down and not yet up: their releases
-  // after the menu, which took them (the chord's own among them).
-  std::vector<KittyKeyEvent> child_modifiers_;
+  // Keys the child saw go down and not yet up: it sees no other key's
+  // release, and after the menu, which took their releases (the chord's
+  // own among them), it gets those.
+  std::vector<KittyKeyEvent> child_keys_down_;
   std::string to_child_;     // waiting for the pty to take it
   std::string to_terminal_;  // scratch for the filter's output
   std::vector<char> read_buffer_;

@@ -25,6 +25,7 @@ namespace {
 // Input for the shell waits while this much is still queued for it: the
 // shell is not reading, and the terminal's keys stay in the kernel.
 constexpr size_t kMaxQueuedForChild = 64 * 1024;
+constexpr size_t kMaxKeysDown = 16;
 
 enum PollSlot { kTerminalSlot, kChildSlot, kListenerSlot, kSignalSlot, kX11Slot, kSlots };
 
@@ -127,8 +128,7 @@ bool SessionHost::TakeItem(const InputItem& item) {
     case InputItem::Kind::kKey:
       if (source_ == HotKeySource::kKitty) {
         if (chord_.OnKey(item.key)) return true;
-        TrackChildModifier(item.key);
-        to_child_ += EncodeForChild(item.key, ChildKeys());
+        if (TrackChildKey(item.key)) to_child_ += EncodeForChild(item.key, ChildKeys());
         return false;
       }
       chord_.OnOtherInput();
@@ -156,22 +156,28 @@ ChildKeyModes SessionHost::ChildKeys() const {
   return {modes.application_cursor, modes.application_keypad, filter_->child_kitty_flags()};
 }
 
-void SessionHost::TrackChildModifier(const KittyKeyEvent& key) {
-  if (!IsModifierKey(key)) return;
-  std::erase_if(child_modifiers_,
-                [&](const KittyKeyEvent& held) { return held.number == key.number; });
-  if (key.type != KeyEventType::kRelease) child_modifiers_.push_back(key);
+// True when the child is to see the event: a release only of a key it saw
+// go down (the menu's Esc comes up after the menu).
+bool SessionHost::TrackChildKey(const KittyKeyEvent& key) {
+  const bool was_down = std::erase_if(child_keys_down_, [&](const KittyKeyEvent& down) {
+                          return down.number == key.number && down.final_byte == key.final_byte;
+                        }) > 0;
+  if (key.type == KeyEventType::kRelease) return was_down;
+  // No keyboard holds this many down: presses whose releases went missing.
+  if (child_keys_down_.size() == kMaxKeysDown) child_keys_down_.erase(child_keys_down_.begin());
+  child_keys_down_.push_back(key);
+  return true;
 }
 
 // A child that asked for releases sees every key it saw go down come up.
-void SessionHost::ReleaseChildModifiers() {
-  for (auto held = child_modifiers_.rbegin(); held != child_modifiers_.rend(); ++held) {
-    KittyKeyEvent release = *held;
+void SessionHost::ReleaseChildKeys() {
+  for (auto down = child_keys_down_.rbegin(); down != child_keys_down_.rend(); ++down) {
+    KittyKeyEvent release = *down;
     release.type = KeyEventType::kRelease;
     release.text.clear();
     to_child_ += EncodeForChild(release, ChildKeys());
   }
-  child_modifiers_.clear();
+  child_keys_down_.clear();
   FlushToChild();
 }
 
