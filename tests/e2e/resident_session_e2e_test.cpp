@@ -236,7 +236,14 @@ TEST_P(ResidentChildFlagsTest, KeysComeInTheChildsFlagsAroundTheMenu) {
   before = log.Bytes();
   resident.Chord();
   ASSERT_TRUE(resident.WaitForMenu());
-  ASSERT_TRUE(resident.LeaveMenu());
+  // Esc goes down for the menu and comes up after it: the child, which
+  // never saw it go down, does not see it come up.
+  session.keyboard().Down(k::kEscape);
+  ASSERT_TRUE(session.WaitFor(
+      [](const TerminalEmulator& t) { return t.TextAt(18, 28, 14) != "9) Exit to DOS"; },
+      "the menu to go"));
+  ASSERT_TRUE(session.WaitQuiet());
+  session.keyboard().Up(k::kEscape);
   PressTheKeys(session);
   const std::string expected = std::string(c.chord) + c.keys;
   EXPECT_EQ(ReceivedAfter(resident, before, expected), Printable(expected));
