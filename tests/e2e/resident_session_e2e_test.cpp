@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "e2e/harness/probe_output.h"
-#include "platform/terminal/frame.h"
 #include "e2e/harness/process_stats.h"
 #include "e2e/harness/screen_compare.h"
 #include "e2e/resident_reference.h"
 #include "e2e/resident_session.h"
+#include "platform/terminal/frame.h"
 
 namespace dialmap::e2e {
 namespace {
@@ -252,7 +252,8 @@ TEST_P(ResidentChildFlagsTest, KeysComeInTheChildsFlagsAroundTheMenu) {
   EXPECT_EQ(session.terminal().screen_buffer(), c.screen);
   EXPECT_EQ(stacks.Pushes(ScreenBuffer::kMain), 1u);
   EXPECT_EQ(stacks.Current(ScreenBuffer::kMain), kitty_flags::kAll);
-  EXPECT_EQ(stacks.Pushes(ScreenBuffer::kAlternate), c.screen == ScreenBuffer::kAlternate ? 1u : 0u);
+  const bool on_alternate = c.screen == ScreenBuffer::kAlternate;
+  EXPECT_EQ(stacks.Pushes(ScreenBuffer::kAlternate), on_alternate ? 1u : 0u);
   EXPECT_EQ(session.terminal().kitty_flags(), kitty_flags::kAll);
 }
 

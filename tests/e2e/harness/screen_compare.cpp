@@ -31,7 +31,8 @@ std::string CellDifference(const TerminalEmulator& a, const TerminalEmulator& b,
   // The right half of a wide character: terminals draw it with the
   // character's own rendition, whatever libvterm kept in it from before.
   const bool x_half = x.chars[0] == kRightHalf;
-  if (x_half || y.chars[0] == kRightHalf) return x_half == (y.chars[0] == kRightHalf) ? "" : "width";
+  const bool y_half = y.chars[0] == kRightHalf;
+  if (x_half || y_half) return x_half == y_half ? "" : "width";
   for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL; ++i) {
     if (x.chars[i] != y.chars[i]) {
       return "\"" + a.TextAt(row, col, 1) + "\" vs \"" + b.TextAt(row, col, 1) + "\"";

@@ -25,12 +25,16 @@ void AppendCellText(const VTermScreenCell& cell, std::string& out) {
 
 std::string ColourSgr(const VTermColor& color, int base) {
   if (color.type & VTERM_COLOR_DEFAULT_MASK) return "";
-  if (VTERM_COLOR_IS_INDEXED(&color)) return ";" + std::to_string(base) + ";5;" + std::to_string(color.indexed.idx);
+  if (VTERM_COLOR_IS_INDEXED(&color)) {
+    return ";" + std::to_string(base) + ";5;" + std::to_string(color.indexed.idx);
+  }
   return ";" + std::to_string(base) + ";2;" + std::to_string(color.rgb.red) + ";" +
          std::to_string(color.rgb.green) + ";" + std::to_string(color.rgb.blue);
 }
 
-void Write(VTerm* vterm, std::string_view bytes) { vterm_input_write(vterm, bytes.data(), bytes.size()); }
+void Write(VTerm* vterm, std::string_view bytes) {
+  vterm_input_write(vterm, bytes.data(), bytes.size());
+}
 
 }  // namespace
 
@@ -122,7 +126,8 @@ std::string TerminalEmulator::PenSgr() const {
   if (Pen(VTERM_ATTR_BLINK).boolean) sgr += ";5";
   if (Pen(VTERM_ATTR_REVERSE).boolean) sgr += ";7";
   if (Pen(VTERM_ATTR_STRIKE).boolean) sgr += ";9";
-  if (const int font = Pen(VTERM_ATTR_FONT).number; font != 0) sgr += ";" + std::to_string(10 + font);
+  const int font = Pen(VTERM_ATTR_FONT).number;
+  if (font != 0) sgr += ";" + std::to_string(10 + font);
   return sgr + ColourSgr(Pen(VTERM_ATTR_FOREGROUND).color, 38) +
          ColourSgr(Pen(VTERM_ATTR_BACKGROUND).color, 48) + "m";
 }
