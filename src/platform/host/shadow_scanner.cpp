@@ -96,11 +96,11 @@ void ShadowScanner::EmulateText(std::string_view text) {
     const auto next = at + 1 < text.size() ? static_cast<unsigned char>(text[at + 1]) : 0;
     from = at + 1;
     if (next >= 0xa0 && next < 0xc0) continue;
-    if (at > start) sink_.Emulate(text.substr(start, at - start));
+    if (at > start) sink_.Text(text.substr(start, at - start));
     if (next >= 0x80 && next < 0xa0) ++from;
     start = from;
   }
-  if (text.size() > start) sink_.Emulate(text.substr(start));
+  if (text.size() > start) sink_.Text(text.substr(start));
 }
 
 size_t ShadowScanner::Ground(std::string_view bytes) {

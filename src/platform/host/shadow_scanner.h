@@ -24,6 +24,8 @@ class ShadowScanner {
     virtual ~Sink() = default;
     // Bytes for the emulator as they are.
     virtual void Emulate(std::string_view bytes) = 0;
+    // Text between sequences (controls included), for the emulator too.
+    virtual void Text(std::string_view text) { Emulate(text); }
     virtual void AltScreen47(bool on) = 0;
     // Before the emulator sees RIS.
     virtual void BeforeHardReset() = 0;

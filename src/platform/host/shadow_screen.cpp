@@ -42,6 +42,35 @@ void SetPenAttr(ShadowPen& pen, VTermAttr attr, const VTermValue& value) {
   }
 }
 
+bool Printable(char c) { return c >= 0x20 && c < 0x7f; }
+
+// What decides whether plain ASCII draws as itself, one cell a character,
+// as the sequences that went by set it. Anything unusual (locking or
+// single shifts, double-size lines, left and right margins) leaves the
+// drawing to libvterm from then until a reset.
+struct TextRules {
+  std::array<char, 4> designations{'B', 'B', 'B', 'B'};  // G0-G3
+  int shift = 0;                                         // SI: G0, SO: G1
+  bool insert = false;
+  bool unusual = false;
+
+  bool Ascii() const { return !unusual && !insert && designations[static_cast<size_t>(shift)] == 'B'; }
+  // A whole escape or control sequence, as it goes to libvterm.
+  void Note(std::string_view seq) {
+    if (seq.size() == 3 && seq[1] >= '(' && seq[1] <= '+') {
+      designations[static_cast<size_t>(seq[1] - '(')] = seq[2];
+    } else if (seq.size() == 2 && std::string_view("noNO~}|").find(seq[1]) != std::string_view::npos) {
+      unusual = true;
+    } else if (seq.size() == 3 && seq[1] == '#') {
+      unusual = true;
+    } else if (seq == "\x1b[4h" || seq == "\x1b[4l") {
+      insert = seq[3] == 'h';
+    } else if (seq == "\x1b[?69h") {
+      unusual = true;
+    }
+  }
+};
+
 }  // namespace
 
 std::string CursorTo(int row, int col) {
@@ -72,15 +101,22 @@ struct ShadowScreen::Impl final : ShadowScanner::Sink {
   }
 
   void Emulate(std::string_view bytes) override {
+    if (!bytes.empty() && bytes[0] == '\x1b') rules.Note(bytes);
     vterm_input_write(vt, bytes.data(), bytes.size());
   }
+  void Text(std::string_view text) override;
+  void DrawAscii(std::string_view run, std::string& slow);
   void AltScreen47(bool on) override { alternate = on; }
   // RIS leaves the alternate screen, as xterm does; libvterm stays there.
   void BeforeHardReset() override {
     grids[1].Erase(0, grids[1].rows(), 0, grids[1].cols(), ShadowPen{});
     alternate = false;
+    rules = TextRules{};
   }
-  void SoftReset() override { vterm_state_reset(vterm_obtain_state(vt), 0); }
+  void SoftReset() override {
+    vterm_state_reset(vterm_obtain_state(vt), 0);
+    rules = TextRules{};
+  }
   // The last glyph again, as text: it wraps as xterm's does. The glyph is
   // read where it was drawn, as REP follows it straight away.
   void Repeat(int count) override {
@@ -122,6 +158,7 @@ struct ShadowScreen::Impl final : ShadowScanner::Sink {
   std::optional<ShadowSavedCursor> saved;
   ShadowCursor cursor;  // its looks; the place is libvterm's
   std::optional<VTermPos> last_glyph;
+  TextRules rules;
   ShadowScanner scanner{*this};
 };
 
@@ -146,6 +183,56 @@ ShadowScreen::Impl::Impl(int rows, int cols)
   VTermState* state = vterm_obtain_state(vt);
   vterm_state_set_callbacks(state, &kCallbacks, this);
   vterm_state_reset(state, 1);
+}
+
+// Runs of plain ASCII are drawn here, all but their last character, and
+// libvterm is only moved on past them (CUF): it would take a callback and
+// a width lookup per character. The last character goes through libvterm
+// in one write with what follows it, so that a combining mark, and REP,
+// find the glyph libvterm knows, and libvterm's text runs end where they
+// would have ended. A run that would reach the last column goes through
+// libvterm from there, which knows about the pending wrap.
+void ShadowScreen::Impl::Text(std::string_view text) {
+  std::string slow;  // for libvterm, in one write, before the next fast run
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = at;
+    while (end < text.size() && Printable(text[end])) ++end;
+    if (end > at) DrawAscii(text.substr(at, end - at), slow);
+    at = end;
+    while (end < text.size() && !Printable(text[end])) {
+      if (text[end] == 0x0e || text[end] == 0x0f) rules.shift = text[end] == 0x0e ? 1 : 0;
+      ++end;
+    }
+    slow.append(text.substr(at, end - at));
+    at = end;
+  }
+  if (!slow.empty()) vterm_input_write(vt, slow.data(), slow.size());
+}
+
+// `slow` holds what libvterm has not seen yet; it goes first when this run
+// can be drawn here, else this run joins it.
+void ShadowScreen::Impl::DrawAscii(std::string_view run, std::string& slow) {
+  if (!rules.Ascii() || run.size() < 3) {
+    slow.append(run);
+    return;
+  }
+  if (!slow.empty()) vterm_input_write(vt, slow.data(), slow.size());
+  slow.clear();
+  const ShadowCursor at = Cursor();
+  ShadowGrid& g = grid();
+  const int fast = std::min(static_cast<int>(run.size()) - 1, g.cols() - 1 - at.col);
+  if (fast < 2) {
+    slow.append(run);
+    return;
+  }
+  uint32_t chars[2] = {0, 0};
+  for (int i = 0; i < fast; ++i) {
+    chars[0] = static_cast<unsigned char>(run[static_cast<size_t>(i)]);
+    g.Put(at.row, at.col + i, chars, 1, pen);
+  }
+  slow = "\x1b[" + std::to_string(fast) + "C";
+  slow.append(run.substr(static_cast<size_t>(fast)));
 }
 
 int ShadowScreen::Impl::OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user) {
