@@ -11,6 +11,7 @@
 #include "platform/host/output_filter.h"
 #include "platform/host/pty_child.h"
 #include "platform/host/query_socket.h"
+#include "platform/host/shadow_feeder.h"
 #include "platform/host/shadow_picture.h"
 #include "platform/host/shadow_restore.h"
 #include "platform/host/shadow_screen.h"
@@ -192,8 +193,8 @@ void SessionHost::StartSession() {
     start = kClearScreen + SessionText(started_text_);
   } else if (start_row_ >= 0) {
     // The cursor as the probe found it, then what was written since.
-    shadow_->PlaceCursor(start_row_, start_col_);
-    shadow_->Feed(SessionText(started_text_));
+    Shadow().PlaceCursor(start_row_, start_col_);
+    Shadow().Feed(SessionText(started_text_));
   }
   if (host_flags_ != 0) start += PushFlags(host_flags_);
   if (source_ == HotKeySource::kX11) start += kFocusReportsOn;
@@ -202,7 +203,7 @@ void SessionHost::StartSession() {
                                          LeaveBytes(), SignalRelay::Stop::kRelayed);
   link_.EnterRaw();
   phase_ = Phase::kAsleep;
-  shadow_->Feed(start);
+  Shadow().Feed(start);
   link_.Write(start);
   ChildSpec spec{{UserShell()},
                  EnvironmentWith(kSocketVariable, listener_->path()),
@@ -215,7 +216,11 @@ void SessionHost::StartSession() {
     throw ResidentFailure(std::string("cannot start the shell: ") + e.what());
   }
   to_child_ += early_input_;
+  // Started after the fork: a child of a threaded process may only exec.
+  feeder_ = std::make_unique<ShadowFeeder>(*shadow_);
 }
+
+ShadowScreen& SessionHost::Shadow() { return feeder_ ? feeder_->Settled() : *shadow_; }
 
 void SessionHost::Activate() {
   phase_ = Phase::kActive;
@@ -228,7 +233,7 @@ void SessionHost::Activate() {
     if (host_flags_ != 0) bytes += PushFlags(host_flags_);
   }
   link_.Write(bytes);
-  CopyShadowToVideo(*shadow_, video_);
+  CopyShadowToVideo(Shadow(), video_);
   shown_.reset();
   last_video_ = nullptr;
   menu_keys_.clear();
@@ -249,8 +254,8 @@ void SessionHost::EndActivation() {
   const bool repaint = !menu_on_alt_ || resized_;
   if (resized_) ApplyResize();
   bytes.clear();
-  if (repaint) bytes += RepaintCells(*shadow_);
-  bytes += StateRestore(*shadow_, filter_->modes());
+  if (repaint) bytes += RepaintCells(Shadow());
+  bytes += StateRestore(Shadow(), filter_->modes());
   if (x11_) bytes += kFocusReportsOn;
   link_.Write(bytes);
   phase_ = Phase::kAsleep;
@@ -264,8 +269,8 @@ void SessionHost::EndActivation() {
 void SessionHost::ApplyResize() {
   resized_ = false;
   size_ = link_.Size();
-  if (size_.rows == shadow_->rows() && size_.cols == shadow_->cols()) return;
-  shadow_->Resize(size_.rows, size_.cols);
+  if (size_.rows == Shadow().rows() && size_.cols == Shadow().cols()) return;
+  Shadow().Resize(size_.rows, size_.cols);
   filter_->Resized();
   child_->Resize(size_.rows, size_.cols);
 }
@@ -313,7 +318,7 @@ void SessionHost::StopAndResume() {
   }
   link_.Write(bytes);
   ApplyResize();
-  link_.Write(RepaintCells(*shadow_) + StateRestore(*shadow_, filter_->modes()));
+  link_.Write(RepaintCells(Shadow()) + StateRestore(Shadow(), filter_->modes()));
 }
 
 void SessionHost::ConsoleWrite(std::string_view text) {
@@ -334,7 +339,7 @@ void SessionHost::ConsoleWrite(std::string_view text) {
     return;
   }
   const std::string bytes = SessionText(text);
-  shadow_->Feed(bytes);
+  Shadow().Feed(bytes);
   link_.Write(bytes);
 }
 

@@ -52,6 +52,7 @@ class OutputFilter;
 class PendingQuery;
 class PtyChild;
 class QueryListener;
+class ShadowFeeder;
 class ShadowScreen;
 class SignalRelay;
 class StateFile;
@@ -126,12 +127,14 @@ class SessionHost : public ResidentServices {
   void ApplyResize();
   std::string LeaveBytes() const;
   void UpdateLeave();
+  ShadowScreen& Shadow();
   void StopAndResume();
   void ConsoleWrite(std::string_view text);
 
   // session_relay.cpp: the poll loop while asleep.
   Wake Relay();
   std::optional<Wake> RelayOnce();
+  bool ReadingChild() const;
   void HandleSignals();
   std::optional<Wake> ReadTerminal();
   std::optional<Wake> TakeInput(std::string_view bytes);
@@ -173,7 +176,8 @@ class SessionHost : public ResidentServices {
   std::unique_ptr<StateFile> state_;
   std::unique_ptr<QueryListener> listener_;
   std::unique_ptr<PtyChild> child_;
-  std::unique_ptr<ShadowScreen> shadow_;
+  std::unique_ptr<ShadowScreen> shadow_;  // through Shadow() once the feeder runs
+  std::unique_ptr<ShadowFeeder> feeder_;
   std::unique_ptr<OutputFilter> filter_;
   std::unique_ptr<PendingQuery> query_;
   std::unique_ptr<X11KeySource> x11_;

@@ -14,6 +14,7 @@
 #include "platform/host/pty_child.h"
 #include "platform/host/query_socket.h"
 #include "platform/host/session_host.h"
+#include "platform/host/shadow_feeder.h"
 #include "platform/host/shadow_screen.h"
 #include "platform/host/x11_key_source.h"
 #include "platform/terminal/signal_relay.h"
@@ -26,8 +27,21 @@ namespace {
 // shell is not reading, and the terminal's keys stay in the kernel.
 constexpr size_t kMaxQueuedForChild = 64 * 1024;
 constexpr size_t kMaxKeysDown = 16;
+// The session's output waits while this much is still queued for the
+// terminal: the terminal is slower than the session, and the rest stays
+// in the pty, where the session waits for it to drain.
+constexpr size_t kMaxQueuedForTerminal = 256 * 1024;
 
-enum PollSlot { kTerminalSlot, kChildSlot, kListenerSlot, kSignalSlot, kX11Slot, kSlots };
+enum PollSlot {
+  kTerminalSlot,
+  kChildSlot,
+  kListenerSlot,
+  kSignalSlot,
+  kX11Slot,
+  kTerminalOutSlot,
+  kShadowRoomSlot,
+  kSlots
+};
 
 constexpr short kFailed = POLLERR | POLLHUP | POLLNVAL;
 
@@ -43,10 +57,15 @@ SessionHost::Wake SessionHost::Relay() {
 std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
   pollfd fds[kSlots] = {
       {link_.in_fd(), static_cast<short>(to_child_.size() < kMaxQueuedForChild ? POLLIN : 0), 0},
-      {child_->master(), static_cast<short>(POLLIN | (to_child_.empty() ? 0 : POLLOUT)), 0},
+      {child_->master(),
+       static_cast<short>((ReadingChild() ? POLLIN : 0) |
+                          (to_child_.empty() ? 0 : POLLOUT)),
+       0},
       {listener_ ? listener_->fd() : -1, POLLIN, 0},
       {relay_->wake_fd(), POLLIN, 0},
       {x11_ ? x11_->fd() : -1, POLLIN, 0},
+      {link_.queued() > 0 ? link_.write_fd() : -1, POLLOUT, 0},
+      {feeder_->room_fd(), POLLIN, 0},
   };
   int timeout = -1;
   if (splitter_.pending()) timeout = InputSplitter::kEscTimeoutMs;
@@ -63,6 +82,8 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
     return std::nullopt;
   }
   if (ready < 0) return std::nullopt;
+  if (fds[kTerminalOutSlot].revents != 0) link_.Flush();
+  if (fds[kShadowRoomSlot].revents != 0) feeder_->TakeRoom();
   if ((fds[kChildSlot].revents & POLLOUT) != 0) FlushToChild();
   if ((fds[kChildSlot].revents & (POLLIN | kFailed)) != 0) ReadChild();
   if ((fds[kTerminalSlot].revents & (POLLIN | kFailed)) != 0) {
@@ -74,6 +95,11 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
   if ((fds[kListenerSlot].revents & POLLIN) != 0 && AcceptQuery()) return Wake::kQuery;
   if (source_ == HotKeySource::kLinuxConsole && PollConsoleShift()) return Wake::kHotKey;
   return std::nullopt;
+}
+
+// The session's output is read while the terminal and the shadow keep up.
+bool SessionHost::ReadingChild() const {
+  return link_.queued() < kMaxQueuedForTerminal && !feeder_->full();
 }
 
 // A terminating signal unwinds to main, which gives the terminal back
@@ -218,8 +244,9 @@ void SessionHost::ReadChild() {
   to_terminal_.clear();
   std::string replies;
   filter_->Feed(std::string_view(read_buffer_.data(), got), to_terminal_, replies);
-  shadow_->Feed(to_terminal_);
-  link_.Write(to_terminal_);
+  feeder_->Feed(to_terminal_);
+  link_.Queue(to_terminal_);
+  link_.Flush();
   if ((filter_->modes().alt_screen != 0) != leave_alt_screen_) UpdateLeave();
   if (!replies.empty()) {
     to_child_ += replies;
