@@ -243,6 +243,7 @@ void SessionHost::Activate() {
 }
 
 void SessionHost::EndActivation() {
+  if (x11_) DropX11Input();
   std::string bytes;
   if (menu_on_alt_) {
     if (host_flags_ != 0) bytes += kPopFlags;

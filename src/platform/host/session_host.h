@@ -144,6 +144,7 @@ class SessionHost : public ResidentServices {
   void ReleaseChildKeys();
   bool PollConsoleShift();
   std::optional<Wake> ReadX11();
+  void DropX11Input();
   void ReadChild();
   void FlushToChild();
   bool AcceptQuery();

@@ -218,6 +218,15 @@ std::optional<SessionHost::Wake> SessionHost::ReadX11() {
   return wake;
 }
 
+// Keys pressed while the menu was up were the menu's: their X events,
+// still waiting on the connection, must not make a chord afterwards.
+void SessionHost::DropX11Input() {
+  x11_inputs_.clear();
+  if (!x11_->Read(x11_inputs_)) x11_.reset();
+  x11_inputs_.clear();
+  chord_.Reset();
+}
+
 bool SessionHost::PollConsoleShift() {
   const std::optional<uint8_t> state = ConsoleShiftState(link_.in_fd());
   return state && phase_ != Phase::kEnded && chord_.OnConsoleShiftState(*state);
