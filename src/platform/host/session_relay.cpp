@@ -70,6 +70,7 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
   int timeout = -1;
   if (splitter_.pending()) timeout = InputSplitter::kEscTimeoutMs;
   if (source_ == HotKeySource::kLinuxConsole) timeout = kConsolePollMs;
+  focus_.BeginRound();
   const int ready = poll(fds, kSlots, timeout);
   if (ready < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "poll");
   if (ready > 0 && fds[kSignalSlot].revents != 0) relay_->Drain();
