@@ -1,5 +1,6 @@
-# Whole sessions of the dialmap binary in a pty.
-target_sources(relay_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/relay/pty_player.cpp)
+# Whole sessions of the dialmap binary in a pty; for the X11 hot key, on Xvfb.
+target_sources(relay_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/relay/pty_player.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/relay/x_server.cpp)
 target_include_directories(relay_bench PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(relay_bench PRIVATE util)
 target_compile_definitions(relay_bench PRIVATE DIALMAP_BINARY="$<TARGET_FILE:dialmap>"

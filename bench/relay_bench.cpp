@@ -3,10 +3,14 @@
 // tmux, at 80 x 25 and 200 x 50; a keystroke's echo through the host and
 // without it; the hot key's release to the menu's last byte; and the
 // host's CPU while nothing happens. Each figure is one whole session in a
-// pty whose "terminal" only reads (see relay/pty_player.h).
+// pty whose "terminal" only reads (see relay/pty_player.h). The hot key
+// and the idle CPU are measured twice: from the terminal's kitty key
+// events, and from an X server's (Xvfb, the keys pressed by xdotool) for a
+// terminal like xterm.
 //
 //   relay_bench [--benchmark_filter=...]   (DIALMAP_RELAY_MB=100 by default)
 #include <benchmark/benchmark.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,10 +19,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/host/x11_key_source.h"
 #include "relay/pty_player.h"
+#include "relay/x_server.h"
 
 namespace dialmap::bench {
 namespace {
@@ -97,6 +105,16 @@ PlayerOptions Options(std::vector<std::string> argv, int rows, int cols) {
 PlayerOptions Resident(const std::string& shell, int rows, int cols) {
   PlayerOptions options = Options({DIALMAP_BINARY, "/R"}, rows, cols);
   options.env["SHELL"] = shell;
+  return options;
+}
+
+// The resident copy in a terminal that answers as xterm does (focus
+// reports, no kitty keyboard), on the X server `x`.
+PlayerOptions ResidentOnX(const XServer& x, const std::string& shell) {
+  PlayerOptions options = Resident(shell, 25, 80);
+  options.env["TERM"] = "xterm";
+  options.env["DISPLAY"] = x.name();
+  options.kitty_keyboard = false;
   return options;
 }
 
@@ -187,9 +205,70 @@ void BM_ChordToMenu(benchmark::State& state) {
   state.counters["median_ms"] = Median(samples) * 1e3;
 }
 
-// The host's own CPU seconds over two seconds of nothing.
-void BM_IdleCpu(benchmark::State& state) {
-  PtyPlayer player(Resident(Work().Script("idle2.sh", "echo ready; exec sleep 1000"), 25, 80));
+// The first release among the keys pressed, as the X server reports it to
+// a connection of our own: the host's gets the same event at that moment.
+std::optional<Clock::time_point> WaitForRelease(X11KeySource& observer) {
+  std::vector<ChordInput> inputs;
+  for (;;) {
+    pollfd readable{observer.fd(), POLLIN, 0};
+    if (poll(&readable, 1, 2000) != 1) return std::nullopt;
+    const Clock::time_point now = Clock::now();
+    inputs.clear();
+    if (!observer.Read(inputs)) return std::nullopt;
+    for (const ChordInput& input : inputs) {
+      if (input.kind == ChordInput::Kind::kChordKey && !input.pressed) return now;
+    }
+  }
+}
+
+// The same from the X server: left Ctrl and left Shift down, Shift up
+// (the chord fires), Ctrl up; Esc from the terminal.
+void BM_ChordToMenuX11(benchmark::State& state) {
+  if (!XServer::Installed()) {
+    state.SkipWithError("Xvfb or xdotool is not installed");
+    return;
+  }
+  const XServer x;
+  PtyPlayer player(ResidentOnX(x, Work().Script("idle.sh", "echo ready; exec sleep 1000")));
+  X11Failure failure = X11Failure::kNone;
+  const std::unique_ptr<X11KeySource> observer = X11KeySource::Open(x.name(), failure);
+  if (!observer || !player.WaitFor("ready", milliseconds(5000))) {
+    state.SkipWithError("the resident copy did not start on the X server");
+    return;
+  }
+  player.WaitQuiet(milliseconds(100));
+  std::vector<double> samples;
+  for (auto _ : state) {
+    std::vector<ChordInput> earlier;
+    observer->Read(earlier);  // the last round's Ctrl release
+    const pid_t keys = x.StartXdotool({"keydown", "37", "keydown", "50", "keyup", "50", "keyup", "37"});
+    const std::optional<Clock::time_point> released = WaitForRelease(*observer);
+    const bool menu = released && player.WaitFor("Exit to DOS", milliseconds(2000));
+    const auto last = player.WaitQuiet(milliseconds(30));
+    if (!XServer::Reap(keys) || !menu) {
+      state.SkipWithError("no menu");
+      return;
+    }
+    samples.push_back(std::chrono::duration<double>(last - *released).count());
+    state.SetIterationTime(samples.back());
+    player.Type("\x1b");
+    player.WaitFor("\x1b[?1049l", milliseconds(2000));
+    player.WaitQuiet(milliseconds(30));
+  }
+  state.counters["median_ms"] = Median(samples) * 1e3;
+}
+
+// The host's own CPU seconds over two seconds of nothing, with the hot key
+// from the terminal or from an X server.
+void BM_IdleCpu(benchmark::State& state, bool x11) {
+  std::optional<XServer> x;
+  if (x11 && !XServer::Installed()) {
+    state.SkipWithError("Xvfb or xdotool is not installed");
+    return;
+  }
+  if (x11) x.emplace();
+  const std::string shell = Work().Script("idle2.sh", "echo ready; exec sleep 1000");
+  PtyPlayer player(x ? ResidentOnX(*x, shell) : Resident(shell, 25, 80));
   player.WaitFor("ready", milliseconds(5000));
   player.WaitQuiet(milliseconds(100));
   auto cpu_ticks = [&] {
@@ -221,7 +300,9 @@ BENCHMARK_CAPTURE(BM_Relay, tmux, Way::kTmux)->Apply(Sizes);
 BENCHMARK_CAPTURE(BM_Echo, direct, false)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Echo, dialmap_host, true)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ChordToMenu)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_IdleCpu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChordToMenuX11)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IdleCpu, kitty, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_IdleCpu, x11, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dialmap::bench

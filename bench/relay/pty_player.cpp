@@ -32,7 +32,8 @@ double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
 
 }  // namespace
 
-PtyPlayer::PtyPlayer(const PlayerOptions& options) : buffer_(1 << 16) {
+PtyPlayer::PtyPlayer(const PlayerOptions& options)
+    : kitty_keyboard_(options.kitty_keyboard), buffer_(1 << 16) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.cols);
@@ -60,11 +61,13 @@ void PtyPlayer::Type(std::string_view bytes) {
   }
 }
 
-// The resident copy's probe: the kitty flags query, a cursor report and
-// the device attributes. Each is looked for within one read.
+// The resident copy's probe: the kitty flags query, a cursor report, the
+// focus reports' mode and the device attributes. Each is looked for
+// within one read.
 void PtyPlayer::Answer(std::string_view chunk) {
-  if (chunk.find("\x1b[?u") != std::string_view::npos) Type("\x1b[?0u");
+  if (kitty_keyboard_ && chunk.find("\x1b[?u") != std::string_view::npos) Type("\x1b[?0u");
   if (chunk.find("\x1b[6n") != std::string_view::npos) Type("\x1b[1;1R");
+  if (chunk.find("\x1b[?1004$p") != std::string_view::npos) Type("\x1b[?1004;2$y");
   if (chunk.find("\x1b[c") != std::string_view::npos) Type("\x1b[?62;22c");
 }
 

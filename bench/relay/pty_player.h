@@ -1,7 +1,8 @@
 // A terminal for the relay benchmarks that does nothing a terminal need
 // not do: it runs a program on a new pty, reads and drops its output
-// (counting it, and answering the three questions the resident copy asks
-// at its start as a kitty-protocol terminal would), and types into it.
+// (counting it, and answering the questions the resident copy asks at its
+// start as a kitty-protocol terminal would, or as xterm would: focus
+// reports but no kitty keyboard), and types into it.
 // No emulator, so what is measured is the program, not the terminal.
 #pragma once
 
@@ -23,6 +24,7 @@ struct PlayerOptions {
   std::string directory;
   int rows = 25;
   int cols = 80;
+  bool kitty_keyboard = true;  // else the hot key must come from an X server
 };
 
 class PtyPlayer {
@@ -53,6 +55,7 @@ class PtyPlayer {
 
   int master_ = -1;
   pid_t pid_ = -1;
+  bool kitty_keyboard_;
   bool ended_ = false;
   bool draining_ = false;
   long long bytes_read_ = 0;
