@@ -135,6 +135,7 @@ class SessionHost : public ResidentServices {
   Wake Relay();
   std::optional<Wake> RelayOnce();
   bool ReadingChild() const;
+  int SequenceTimeoutMs() const;
   void HandleSignals();
   std::optional<Wake> ReadTerminal();
   std::optional<Wake> TakeInput(std::string_view bytes);

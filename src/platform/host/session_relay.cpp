@@ -68,7 +68,7 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
       {feeder_->room_fd(), POLLIN, 0},
   };
   int timeout = -1;
-  if (splitter_.pending()) timeout = InputSplitter::kEscTimeoutMs;
+  if (splitter_.pending()) timeout = SequenceTimeoutMs();
   if (source_ == HotKeySource::kLinuxConsole) timeout = kConsolePollMs;
   focus_.BeginRound();
   const int ready = poll(fds, kSlots, timeout);
@@ -96,6 +96,14 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
   if ((fds[kListenerSlot].revents & POLLIN) != 0 && AcceptQuery()) return Wake::kQuery;
   if (source_ == HotKeySource::kLinuxConsole && PollConsoleShift()) return Wake::kHotKey;
   return std::nullopt;
+}
+
+// How long an unfinished sequence from the terminal waits for its rest.
+// A kitty-protocol terminal sends Esc as CSI 27 u and every key whole, so
+// a cut there is the machine being slow, not a lone Esc: it waits longer.
+int SessionHost::SequenceTimeoutMs() const {
+  constexpr int kKittySequenceTimeoutMs = 500;
+  return source_ == HotKeySource::kKitty ? kKittySequenceTimeoutMs : InputSplitter::kEscTimeoutMs;
 }
 
 // The session's output is read while the terminal and the shadow keep up.
