@@ -202,7 +202,7 @@ void OutputFilter::EndCsi(Output out) {
   const Sequence seq = Parse(held_);
   const bool plain = seq.intermediates.empty();
   const char final_byte = seq.final_byte;
-  if (plain && final_byte == 'u' && seq.leader != 0) {
+  if (plain && final_byte == 'u' && seq.leader != 0 && host_flags_ != 0) {
     return Kitty(seq.leader, seq.params, out);
   }
   if (plain && (final_byte == 'h' || final_byte == 'l') && (seq.leader == 0 || seq.leader == '?')) {
@@ -233,6 +233,13 @@ void OutputFilter::Plain(std::string_view params, std::string_view inter, char f
   } else if (inter.empty() && params.empty() && final_byte == 'u') {
     RestoreCursor();
   }
+}
+
+std::string OutputFilter::Release() {
+  host_flags_ = 0;
+  host_focus_reports_ = false;
+  const int flags = child_kitty_flags();
+  return flags != 0 ? KittyPush(flags) : std::string();
 }
 
 // The child's own flags, per screen, never sent on: push, pop, set, query.

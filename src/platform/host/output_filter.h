@@ -6,15 +6,18 @@
 // screen in use, mode 47 included), all reset by RIS and DECSTR as a
 // terminal resets them.
 //
-// The child's kitty keyboard sequences never reach the terminal, where the
-// host's own flags must stay in force: the filter keeps a stack of flags
+// While the host keeps kitty flags of its own pushed (the hot key from the
+// kitty protocol), the child's kitty keyboard sequences never reach the
+// terminal, where the host's flags must stay in force: the filter keeps a stack of flags
 // per screen for the child (push, pop, set, as the protocol says) and
 // answers the child's query itself. Where the terminal would lose the
 // host's flags (a switch to the other screen, a reset) it adds the host's
 // push again; before a switch back it pops what it pushed on the screen
 // being left. Strings (OSC, DCS, APC: titles, images) stream through
 // without being held; a control sequence cut between two reads is held
-// until its end arrives.
+// until its end arrives. Without host flags (the hot key from elsewhere,
+// the terminal's keys passed on as they come) the child's sequences go on
+// to the terminal, which answers them or not, as it would without us.
 //
 // When the host needs the terminal's focus reports itself (the X11 hot
 // key), they stay on whatever the child does: after anything of the
@@ -69,6 +72,10 @@ class OutputFilter {
 
   // The terminal was resized: it dropped the margins (xterm, kitty).
   void Resized();
+  // The host lets the terminal go (uninstalled): from now on the child's
+  // kitty sequences and focus reports are the terminal's business. The
+  // bytes that put the child's flags of the screen in use in force there.
+  std::string Release();
 
   static constexpr size_t kMaxKittyStack = 16;  // deeper pushes drop the oldest
   static constexpr size_t kMaxHeld = 256;       // a longer sequence goes on as it comes

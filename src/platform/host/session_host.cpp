@@ -152,6 +152,7 @@ void SessionHost::EndProgram() {
   state_.reset();
   if (host_flags_ != 0) link_.Write(kPopFlags);
   if (x11_ && !filter_->modes().focus_reports) link_.Write(kFocusReportsOff);
+  link_.Write(filter_->Release());
   x11_.reset();
   host_flags_ = 0;
   source_ = HotKeySource::kNone;

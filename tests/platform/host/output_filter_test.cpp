@@ -132,10 +132,19 @@ TEST(OutputFilterTest, Table) {
   }
 }
 
-TEST(OutputFilterTest, WithoutHostFlagsNothingIsPushed) {
+TEST(OutputFilterTest, WithoutHostFlagsTheChildsOwnGoToTheTerminal) {
   OutputFilter filter(0);
-  const Result result = FeedAll(filter, "\x1b[>1u\x1b[?1049h\x1b[?1049l\x1b" "c", 100);
-  EXPECT_EQ(result.terminal, "\x1b[?1049h\x1b[?1049l\x1b" "c");
+  const Result result =
+      FeedAll(filter, "\x1b[>1u\x1b[?u\x1b[?1049h\x1b[?1049l\x1b[<u\x1b" "c", 100);
+  EXPECT_EQ(result.terminal, "\x1b[>1u\x1b[?u\x1b[?1049h\x1b[?1049l\x1b[<u\x1b" "c");
+  EXPECT_EQ(result.child, "");
+}
+
+TEST(OutputFilterTest, ReleasedTheChildsFlagsGoToTheTerminal) {
+  OutputFilter filter(kHostFlags);
+  EXPECT_EQ(FeedAll(filter, "\x1b[>5u", 100).terminal, "");
+  EXPECT_EQ(filter.Release(), "\x1b[>5u");
+  EXPECT_EQ(FeedAll(filter, "\x1b[<u", 100).terminal, "\x1b[<u");
 }
 
 // An image of megabytes goes on as it comes, not held to its end.
