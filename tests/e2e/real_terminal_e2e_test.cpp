@@ -68,16 +68,6 @@ TEST_F(RealTerminalTest, MenuRoadInXtermThenTheShellBack) {
   });
 }
 
-// xdotool's arguments: the keys of `down` down in order, then those of
-// `up` up in order.
-std::vector<std::string> Keys(std::initializer_list<std::string_view> down,
-                              std::initializer_list<std::string_view> up) {
-  std::vector<std::string> args;
-  for (std::string_view key : down) args.insert(args.end(), {"keydown", std::string(key)});
-  for (std::string_view key : up) args.insert(args.end(), {"keyup", std::string(key)});
-  return args;
-}
-
 std::vector<std::string> Taps(std::initializer_list<std::string_view> keys) {
   std::vector<std::string> args;
   for (std::string_view key : keys) args.insert(args.end(), {"key", std::string(key)});
@@ -155,16 +145,16 @@ TEST_F(KittyMeasureTest, ModifierKeysAsTheHarnessPlaysKitty) {
   ASSERT_TRUE(log.WaitFor([&](const std::string& b) { return b == with_bit || b == without; },
                           "the first key in either style"));
   const std::vector<Measured> cases = {
-      {"left chord", Keys({xkeys::kControlL, xkeys::kShiftL}, {xkeys::kShiftL, xkeys::kControlL}),
+      {"left chord", KeyArgs({xkeys::kControlL, xkeys::kShiftL}, {xkeys::kShiftL, xkeys::kControlL}),
        [](auto& kb) { kb.Chord({k::kLeftControl, k::kLeftShift}); }},
       {"right chord, Ctrl released first",
-       Keys({xkeys::kShiftR, xkeys::kControlR}, {xkeys::kControlR, xkeys::kShiftR}),
+       KeyArgs({xkeys::kShiftR, xkeys::kControlR}, {xkeys::kControlR, xkeys::kShiftR}),
        [](auto& kb) { kb.Chord({k::kRightShift, k::kRightControl}); }},
       {"ctrl+shift+x",
-       Keys({xkeys::kControlL, xkeys::kShiftL, "x"}, {"x", xkeys::kShiftL, xkeys::kControlL}),
+       KeyArgs({xkeys::kControlL, xkeys::kShiftL, "x"}, {"x", xkeys::kShiftL, xkeys::kControlL}),
        [](auto& kb) { kb.Chord({k::kLeftControl, k::kLeftShift, 'x'}); }},
       {"alt and super held",
-       Keys({xkeys::kAltL, xkeys::kSuperL, xkeys::kControlL},
+       KeyArgs({xkeys::kAltL, xkeys::kSuperL, xkeys::kControlL},
             {xkeys::kControlL, xkeys::kSuperL, xkeys::kAltL}),
        [](auto& kb) { kb.Chord({k::kLeftAlt, k::kLeftSuper, k::kLeftControl}); }},
       {"caps lock on, b, off", Taps({xkeys::kCapsLock, "b", xkeys::kCapsLock}),
@@ -191,7 +181,7 @@ TEST_F(KittyMeasureTest, KittyShortcutsLeaveABareChord) {
   ExpectAsKittySends(
       *display_, log,
       {{"ctrl+shift+c",
-        Keys({xkeys::kControlL, xkeys::kShiftL, "c"}, {"c", xkeys::kShiftL, xkeys::kControlL}),
+        KeyArgs({xkeys::kControlL, xkeys::kShiftL, "c"}, {"c", xkeys::kShiftL, xkeys::kControlL}),
         [](auto& kb) { kb.Chord({k::kLeftControl, k::kLeftShift}); }}},
       ModifierBitStyle::kOnReleaseOnly);
 }

@@ -33,18 +33,8 @@ constexpr std::string_view kAlreadyInstalled =
 constexpr std::string_view kUninstalled = "DIALMAP uninstalled!";
 constexpr int kPromptRow = 4;  // under the empty line and the banner's two
 
-// xdotool's arguments: the keys of `down` pressed in order, then those of
-// `up` released in order.
-std::vector<std::string> Keys(std::initializer_list<std::string_view> down,
-                              std::initializer_list<std::string_view> up) {
-  std::vector<std::string> args;
-  for (std::string_view key : down) args.insert(args.end(), {"keydown", std::string(key)});
-  for (std::string_view key : up) args.insert(args.end(), {"keyup", std::string(key)});
-  return args;
-}
-
 std::vector<std::string> LeftChord() {
-  return Keys({xkeys::kControlL, xkeys::kShiftL}, {xkeys::kShiftL, xkeys::kControlL});
+  return KeyArgs({xkeys::kControlL, xkeys::kShiftL}, {xkeys::kShiftL, xkeys::kControlL});
 }
 
 // The resident menu of a 25-row screen: its title, last item and the
@@ -164,17 +154,17 @@ TEST_F(ResidentKittyTest, BannerThenEachCtrlShiftPairOpensTheMenuAndEscGivesTheS
     std::vector<std::string> keys;
   } chords[] = {
       {"left Ctrl, left Shift", LeftChord()},
-      {"left Ctrl, right Shift", Keys({x::kControlL, x::kShiftR}, {x::kShiftR, x::kControlL})},
+      {"left Ctrl, right Shift", KeyArgs({x::kControlL, x::kShiftR}, {x::kShiftR, x::kControlL})},
       {"right Ctrl, left Shift, Ctrl up first",
-       Keys({x::kControlR, x::kShiftL}, {x::kControlR, x::kShiftL})},
+       KeyArgs({x::kControlR, x::kShiftL}, {x::kControlR, x::kShiftL})},
       {"right Shift, then right Ctrl",
-       Keys({x::kShiftR, x::kControlR}, {x::kShiftR, x::kControlR})},
+       KeyArgs({x::kShiftR, x::kControlR}, {x::kShiftR, x::kControlR})},
       {"left Ctrl, both Shifts",
-       Keys({x::kControlL, x::kShiftL, x::kShiftR}, {x::kShiftR, x::kShiftL, x::kControlL})},
+       KeyArgs({x::kControlL, x::kShiftL, x::kShiftR}, {x::kShiftR, x::kShiftL, x::kControlL})},
       {"both Shifts, then right Ctrl",
-       Keys({x::kShiftL, x::kShiftR, x::kControlR}, {x::kControlR, x::kShiftR, x::kShiftL})},
+       KeyArgs({x::kShiftL, x::kShiftR, x::kControlR}, {x::kControlR, x::kShiftR, x::kShiftL})},
       {"Alt held too",
-       Keys({x::kAltL, x::kControlL, x::kShiftL}, {x::kShiftL, x::kControlL, x::kAltL})},
+       KeyArgs({x::kAltL, x::kControlL, x::kShiftL}, {x::kShiftL, x::kControlL, x::kAltL})},
       // Caps Lock is switched off again after the table.
       {"Caps Lock on",
        [] {
@@ -201,20 +191,20 @@ TEST_F(ResidentKittyTest, LoneModifiersAndCtrlShiftWithAKeyDoNotOpenTheMenu) {
     std::vector<std::string> keys;
     std::string_view received;  // by the shell
   } cases[] = {
-      {"left Shift alone", Keys({x::kShiftL}, {x::kShiftL}), ""},
-      {"right Shift alone", Keys({x::kShiftR}, {x::kShiftR}), ""},
-      {"left Ctrl alone", Keys({x::kControlL}, {x::kControlL}), ""},
-      {"right Ctrl alone", Keys({x::kControlR}, {x::kControlR}), ""},
-      {"both Shifts", Keys({x::kShiftL, x::kShiftR}, {x::kShiftR, x::kShiftL}), ""},
-      {"Ctrl and Alt", Keys({x::kControlL, x::kAltL}, {x::kAltL, x::kControlL}), ""},
+      {"left Shift alone", KeyArgs({x::kShiftL}, {x::kShiftL}), ""},
+      {"right Shift alone", KeyArgs({x::kShiftR}, {x::kShiftR}), ""},
+      {"left Ctrl alone", KeyArgs({x::kControlL}, {x::kControlL}), ""},
+      {"right Ctrl alone", KeyArgs({x::kControlR}, {x::kControlR}), ""},
+      {"both Shifts", KeyArgs({x::kShiftL, x::kShiftR}, {x::kShiftR, x::kShiftL}), ""},
+      {"Ctrl and Alt", KeyArgs({x::kControlL, x::kAltL}, {x::kAltL, x::kControlL}), ""},
       {"Super held",
-       Keys({x::kSuperL, x::kControlL, x::kShiftL}, {x::kShiftL, x::kControlL, x::kSuperL}), ""},
-      {"Ctrl+Shift+A", Keys({x::kControlL, x::kShiftL, "a"}, {"a", x::kShiftL, x::kControlL}),
+       KeyArgs({x::kSuperL, x::kControlL, x::kShiftL}, {x::kShiftL, x::kControlL, x::kSuperL}), ""},
+      {"Ctrl+Shift+A", KeyArgs({x::kControlL, x::kShiftL, "a"}, {"a", x::kShiftL, x::kControlL}),
        "\x01"},
       {"right Ctrl+Shift+X, Ctrl up first",
-       Keys({x::kControlR, x::kShiftR, "x"}, {"x", x::kControlR, x::kShiftR}), "\x18"},
+       KeyArgs({x::kControlR, x::kShiftR, "x"}, {"x", x::kControlR, x::kShiftR}), "\x18"},
       {"Ctrl+Shift+B, B up last",
-       Keys({x::kControlL, x::kShiftL, "b"}, {x::kShiftL, x::kControlL, "b"}), "\x02"},
+       KeyArgs({x::kControlL, x::kShiftL, "b"}, {x::kShiftL, x::kControlL, "b"}), "\x02"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -311,11 +301,11 @@ TEST_F(ResidentKittyTest, KittysOwnCtrlShiftShortcutsOpenTheMenu) {
   const std::unique_ptr<TerminalEmulator> before = kitty_->Screen();
   const std::string before_text = kitty_->GetText(true);
   namespace x = xkeys;
-  ASSERT_TRUE(OpenMenu(Keys({x::kControlL, x::kShiftL, "c"}, {"c", x::kShiftL, x::kControlL}),
+  ASSERT_TRUE(OpenMenu(KeyArgs({x::kControlL, x::kShiftL, "c"}, {"c", x::kShiftL, x::kControlL}),
                        "Ctrl+Shift+C, kitty's copy"));
   ASSERT_NO_FATAL_FAILURE(LeaveMenuBackTo(*before, before_text));
   // Not one of the kitty_mod shortcuts: it names Ctrl+Shift itself.
-  ASSERT_TRUE(OpenMenu(Keys({x::kControlL, x::kShiftL, "Tab"}, {"Tab", x::kShiftL, x::kControlL}),
+  ASSERT_TRUE(OpenMenu(KeyArgs({x::kControlL, x::kShiftL, "Tab"}, {"Tab", x::kShiftL, x::kControlL}),
                        "Ctrl+Shift+Tab, kitty's previous tab"));
 }
 
@@ -331,12 +321,12 @@ TEST_F(ResidentKittyTest, TheReadmesKittyConfKeepsKittysShortcutsFromTheMenu) {
     std::vector<std::string> keys;
     std::string_view received;
   } cases[] = {
-      {"Ctrl+Shift+C", Keys({x::kControlL, x::kShiftL, "c"}, {"c", x::kShiftL, x::kControlL}),
+      {"Ctrl+Shift+C", KeyArgs({x::kControlL, x::kShiftL, "c"}, {"c", x::kShiftL, x::kControlL}),
        "\x03"},
-      {"Ctrl+Shift+Tab", Keys({x::kControlL, x::kShiftL, "Tab"}, {"Tab", x::kShiftL, x::kControlL}),
+      {"Ctrl+Shift+Tab", KeyArgs({x::kControlL, x::kShiftL, "Tab"}, {"Tab", x::kShiftL, x::kControlL}),
        "\x1b[Z"},
       // kitty's copy now: kitty keeps it.
-      {"Ctrl+Alt+C", Keys({x::kControlL, x::kAltL, "c"}, {"c", x::kAltL, x::kControlL}), ""},
+      {"Ctrl+Alt+C", KeyArgs({x::kControlL, x::kAltL, "c"}, {"c", x::kAltL, x::kControlL}), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -45,14 +45,6 @@ constexpr const char* kScript =
     "DIALMAP_PROBE_LOG=\"$2\" "
     "DIALMAP_PROBE_INIT='write \\e[?1004$p\\e[?1049$p\\e[?2004$p\\e[?25$p\\e[c' exec \"$1\"";
 
-std::vector<std::string> Keys(std::initializer_list<std::string_view> down,
-                              std::initializer_list<std::string_view> up) {
-  std::vector<std::string> args;
-  for (std::string_view key : down) args.insert(args.end(), {"keydown", std::string(key)});
-  for (std::string_view key : up) args.insert(args.end(), {"keyup", std::string(key)});
-  return args;
-}
-
 constexpr std::string_view kFocusIn = "\x1b[I";
 constexpr std::string_view kFocusOut = "\x1b[O";
 
@@ -179,7 +171,7 @@ TEST_F(ResidentXtermTest, InstallsWithTheX11HotKeyAndEveryCtrlShiftPairOpensTheM
                                                      : std::pair(pair.shift, pair.ctrl);
         const auto [up_first, up_second] = ctrl_up_first ? std::pair(pair.ctrl, pair.shift)
                                                          : std::pair(pair.shift, pair.ctrl);
-        ASSERT_TRUE(display_->Xdotool(Keys({first, second}, {up_first, up_second})));
+        ASSERT_TRUE(display_->Xdotool(KeyArgs({first, second}, {up_first, up_second})));
         ASSERT_TRUE(WaitForMenu());
         ASSERT_TRUE(LeaveMenu(before));
       }
@@ -201,11 +193,11 @@ TEST_F(ResidentXtermTest, ALoneModifierOrCtrlShiftWithALetterDoesNotOpenTheMenu)
     std::vector<std::string> keys;
     const char* shell_gets;  // what xterm sends for them
   } kCases[] = {
-      {"left Shift alone", Keys({xkeys::kShiftL}, {xkeys::kShiftL}), ""},
-      {"right Shift alone", Keys({xkeys::kShiftR}, {xkeys::kShiftR}), ""},
-      {"left Ctrl alone", Keys({xkeys::kControlL}, {xkeys::kControlL}), ""},
-      {"right Ctrl alone", Keys({xkeys::kControlR}, {xkeys::kControlR}), ""},
-      {"Ctrl+Shift+A", Keys({xkeys::kControlL, xkeys::kShiftL, "a"}, {"a", xkeys::kShiftL,
+      {"left Shift alone", KeyArgs({xkeys::kShiftL}, {xkeys::kShiftL}), ""},
+      {"right Shift alone", KeyArgs({xkeys::kShiftR}, {xkeys::kShiftR}), ""},
+      {"left Ctrl alone", KeyArgs({xkeys::kControlL}, {xkeys::kControlL}), ""},
+      {"right Ctrl alone", KeyArgs({xkeys::kControlR}, {xkeys::kControlR}), ""},
+      {"Ctrl+Shift+A", KeyArgs({xkeys::kControlL, xkeys::kShiftL, "a"}, {"a", xkeys::kShiftL,
                                                                        xkeys::kControlL}),
        "\x01"},
   };

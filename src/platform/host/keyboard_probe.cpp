@@ -8,6 +8,8 @@
 #include <optional>
 #include <vector>
 
+#include "platform/host/deadline_poll.h"
+
 namespace dialmap {
 namespace {
 
@@ -120,17 +122,6 @@ ProbeResult ProbeReplyParser::Finish() {
 
 namespace {
 
-bool WaitFor(int fd, short events, Clock::time_point deadline) {
-  while (true) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
-    pollfd ready{fd, events, 0};
-    const int n = poll(&ready, 1, static_cast<int>(left.count()));
-    if (n > 0) return true;
-    if (n == 0 || errno != EINTR) return false;
-  }
-}
-
 bool WriteAll(int fd, std::string_view bytes, Clock::time_point deadline) {
   while (!bytes.empty()) {
     const ssize_t n = write(fd, bytes.data(), bytes.size());
@@ -138,7 +129,7 @@ bool WriteAll(int fd, std::string_view bytes, Clock::time_point deadline) {
       bytes.remove_prefix(static_cast<size_t>(n));
     } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
       return false;
-    } else if (n < 0 && errno == EAGAIN && !WaitFor(fd, POLLOUT, deadline)) {
+    } else if (n < 0 && errno == EAGAIN && !PollUntil(fd, POLLOUT, deadline)) {
       return false;
     }
   }
@@ -152,7 +143,7 @@ ProbeResult ProbeTerminal(int in_fd, int out_fd, std::chrono::milliseconds timeo
   ProbeReplyParser parser;
   if (!WriteAll(out_fd, ProbeQuery(), deadline)) return parser.Finish();
   char buffer[256];
-  while (!parser.done() && WaitFor(in_fd, POLLIN, deadline)) {
+  while (!parser.done() && PollUntil(in_fd, POLLIN, deadline)) {
     const ssize_t n = read(in_fd, buffer, sizeof buffer);
     if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) break;
     if (n > 0) parser.Feed(std::string_view(buffer, static_cast<size_t>(n)));

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "platform/host/deadline_poll.h"
 #include "platform/host/query_wire.h"
 #include "platform/host/unique_fd.h"
 
@@ -41,18 +42,6 @@ bool PeerIsUs(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
 }
 
-// Waits for `events` on `fd` until `deadline`; false on a timeout or error.
-bool WaitFor(int fd, short events, Clock::time_point deadline) {
-  while (true) {
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-    if (left.count() <= 0) return false;
-    pollfd ready{fd, events, 0};
-    const int n = poll(&ready, 1, static_cast<int>(left.count()));
-    if (n > 0) return (ready.revents & events) != 0;
-    if (n == 0 || errno != EINTR) return false;
-  }
-}
-
 bool SendAll(int fd, std::string_view bytes, Clock::time_point deadline) {
   while (!bytes.empty()) {
     const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
@@ -60,7 +49,7 @@ bool SendAll(int fd, std::string_view bytes, Clock::time_point deadline) {
       bytes.remove_prefix(static_cast<size_t>(sent));
     } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
       return false;
-    } else if (errno == EAGAIN && !WaitFor(fd, POLLOUT, deadline)) {
+    } else if (errno == EAGAIN && !PollUntil(fd, POLLOUT, deadline)) {
       return false;
     }
   }
@@ -73,7 +62,7 @@ template <typename Decoder>
 bool Receive(int fd, Decoder& decoder, Clock::time_point deadline) {
   char buffer[4096];
   while (!decoder.complete()) {
-    if (!WaitFor(fd, POLLIN, deadline)) return false;
+    if (!PollUntil(fd, POLLIN, deadline)) return false;
     const ssize_t got = recv(fd, buffer, sizeof buffer, 0);
     if (got == 0 || (got < 0 && errno != EAGAIN && errno != EINTR)) return false;
     if (got > 0 && !decoder.Feed(std::string_view(buffer, static_cast<size_t>(got)))) return false;
@@ -112,7 +101,7 @@ bool IsDeadSocket(const std::string& path) {
 bool Connect(int fd, const std::string& path, Clock::time_point deadline) {
   const sockaddr_un address = Address(path);
   if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) return true;
-  if (errno != EINPROGRESS || !WaitFor(fd, POLLOUT, deadline)) return false;
+  if (errno != EINPROGRESS || !PollUntil(fd, POLLOUT, deadline)) return false;
   int error = 0;
   socklen_t size = sizeof error;
   return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;

@@ -81,4 +81,12 @@ bool XDisplay::Chord(const std::vector<std::string_view>& keys) const {
   return Xdotool(args);
 }
 
+std::vector<std::string> KeyArgs(std::initializer_list<std::string_view> down,
+                                 std::initializer_list<std::string_view> up) {
+  std::vector<std::string> args;
+  for (std::string_view key : down) args.insert(args.end(), {"keydown", std::string(key)});
+  for (std::string_view key : up) args.insert(args.end(), {"keyup", std::string(key)});
+  return args;
+}
+
 }  // namespace dialmap::e2e

@@ -4,6 +4,7 @@
 // with xdotool as XTEST events, which every client takes for real ones.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,11 @@ inline constexpr std::string_view kSuperL = "133";
 inline constexpr std::string_view kCapsLock = "66";
 inline constexpr std::string_view kNumLock = "77";
 }  // namespace xkeys
+
+// xdotool's arguments: the keys of `down` pressed in order, then those of
+// `up` released in order.
+std::vector<std::string> KeyArgs(std::initializer_list<std::string_view> down,
+                                 std::initializer_list<std::string_view> up);
 
 class XDisplay {
  public:
