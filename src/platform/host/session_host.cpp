@@ -11,7 +11,7 @@
 #include "platform/host/output_filter.h"
 #include "platform/host/pty_child.h"
 #include "platform/host/query_socket.h"
-#include "platform/host/shadow_feeder.h"
+#include "platform/host/byte_conveyor.h"
 #include "platform/host/shadow_picture.h"
 #include "platform/host/shadow_restore.h"
 #include "platform/host/shadow_screen.h"
@@ -218,10 +218,18 @@ void SessionHost::StartSession() {
   }
   to_child_ += early_input_;
   // Started after the fork: a child of a threaded process may only exec.
-  feeder_ = std::make_unique<ShadowFeeder>(*shadow_);
+  constexpr size_t kMaxShadowBacklog = 1 << 20;
+  ShadowScreen* shadow = shadow_.get();
+  feeder_ = std::make_unique<ByteConveyor>(
+      [shadow](std::string_view bytes) { shadow->Feed(bytes); }, kMaxShadowBacklog);
+  link_.StartWriter();
 }
 
-ShadowScreen& SessionHost::Shadow() { return feeder_ ? feeder_->Settled() : *shadow_; }
+// The shadow once it has taken in all the output handed to it.
+ShadowScreen& SessionHost::Shadow() {
+  if (feeder_) feeder_->Wait();
+  return *shadow_;
+}
 
 void SessionHost::Activate() {
   phase_ = Phase::kActive;

@@ -52,7 +52,7 @@ class OutputFilter;
 class PendingQuery;
 class PtyChild;
 class QueryListener;
-class ShadowFeeder;
+class ByteConveyor;
 class ShadowScreen;
 class SignalRelay;
 class StateFile;
@@ -179,7 +179,7 @@ class SessionHost : public ResidentServices {
   std::unique_ptr<QueryListener> listener_;
   std::unique_ptr<PtyChild> child_;
   std::unique_ptr<ShadowScreen> shadow_;  // through Shadow() once the feeder runs
-  std::unique_ptr<ShadowFeeder> feeder_;
+  std::unique_ptr<ByteConveyor> feeder_;  // the session's output into the shadow
   std::unique_ptr<OutputFilter> filter_;
   std::unique_ptr<PendingQuery> query_;
   std::unique_ptr<X11KeySource> x11_;

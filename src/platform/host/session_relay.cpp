@@ -14,7 +14,7 @@
 #include "platform/host/pty_child.h"
 #include "platform/host/query_socket.h"
 #include "platform/host/session_host.h"
-#include "platform/host/shadow_feeder.h"
+#include "platform/host/byte_conveyor.h"
 #include "platform/host/shadow_screen.h"
 #include "platform/host/x11_key_source.h"
 #include "platform/terminal/signal_relay.h"
@@ -27,10 +27,6 @@ namespace {
 // shell is not reading, and the terminal's keys stay in the kernel.
 constexpr size_t kMaxQueuedForChild = 64 * 1024;
 constexpr size_t kMaxKeysDown = 16;
-// The session's output waits while this much is still queued for the
-// terminal: the terminal is slower than the session, and the rest stays
-// in the pty, where the session waits for it to drain.
-constexpr size_t kMaxQueuedForTerminal = 256 * 1024;
 
 enum PollSlot {
   kTerminalSlot,
@@ -38,7 +34,7 @@ enum PollSlot {
   kListenerSlot,
   kSignalSlot,
   kX11Slot,
-  kTerminalOutSlot,
+  kTerminalRoomSlot,
   kShadowRoomSlot,
   kSlots
 };
@@ -64,7 +60,7 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
       {listener_ ? listener_->fd() : -1, POLLIN, 0},
       {relay_->wake_fd(), POLLIN, 0},
       {x11_ ? x11_->fd() : -1, POLLIN, 0},
-      {link_.queued() > 0 ? link_.write_fd() : -1, POLLOUT, 0},
+      {link_.room_fd(), POLLIN, 0},
       {feeder_->room_fd(), POLLIN, 0},
   };
   int timeout = -1;
@@ -83,7 +79,7 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
     return std::nullopt;
   }
   if (ready < 0) return std::nullopt;
-  if (fds[kTerminalOutSlot].revents != 0) link_.Flush();
+  if (fds[kTerminalRoomSlot].revents != 0) link_.TakeRoom();
   if (fds[kShadowRoomSlot].revents != 0) feeder_->TakeRoom();
   if ((fds[kChildSlot].revents & POLLOUT) != 0) FlushToChild();
   if ((fds[kChildSlot].revents & (POLLIN | kFailed)) != 0) ReadChild();
@@ -108,7 +104,7 @@ int SessionHost::SequenceTimeoutMs() const {
 
 // The session's output is read while the terminal and the shadow keep up.
 bool SessionHost::ReadingChild() const {
-  return link_.queued() < kMaxQueuedForTerminal && !feeder_->full();
+  return !link_.full() && !feeder_->full();
 }
 
 // A terminating signal unwinds to main, which gives the terminal back
@@ -264,7 +260,6 @@ void SessionHost::ReadChild() {
   filter_->Feed(std::string_view(read_buffer_.data(), got), to_terminal_, replies);
   feeder_->Feed(to_terminal_);
   link_.Queue(to_terminal_);
-  link_.Flush();
   if ((filter_->modes().alt_screen != 0) != leave_alt_screen_) UpdateLeave();
   if (!replies.empty()) {
     to_child_ += replies;

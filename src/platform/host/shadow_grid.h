@@ -6,6 +6,8 @@
 // erases one half blanks the other.
 #pragma once
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "platform/host/shadow_screen.h"
@@ -23,6 +25,8 @@ class ShadowGrid {
 
   // `chars` ends at a 0 or after ShadowCell::kMaxChars.
   void Put(int row, int col, const uint32_t* chars, int width, const ShadowPen& pen);
+  // Plain ASCII, a character a cell, from (row, col) to the row's end at most.
+  void PutAscii(int row, int col, std::string_view text, const ShadowPen& pen);
   // Rows [top, bottom) and columns [left, right).
   void Erase(int top, int bottom, int left, int right, const ShadowPen& pen);
   // Moves the rectangle's content up by `down` rows (down by -down) and
@@ -65,6 +69,21 @@ inline void ShadowGrid::Put(int row, int col, const uint32_t* chars, int width, 
   right.chars.fill(0);
   right.width = 0;
   right.pen = pen;
+}
+
+// Inline: it runs for nearly every character of plain output. Each cell
+// becomes a copy of one model cell, its character put in.
+inline void ShadowGrid::PutAscii(int row, int col, std::string_view text, const ShadowPen& pen) {
+  if (row < 0 || row >= rows() || col < 0 || col >= cols_) return;
+  const int end = std::min(cols_, col + static_cast<int>(text.size()));
+  ShadowCell model;
+  model.pen = pen;
+  ShadowCell* line = row_ptrs_[row];
+  for (int c = col; c < end; ++c) {
+    if (line[c].width != 1) SplitWide(row, c);
+    line[c] = model;
+    line[c].chars[0] = static_cast<unsigned char>(text[static_cast<size_t>(c - col)]);
+  }
 }
 
 }  // namespace dialmap

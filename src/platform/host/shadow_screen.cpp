@@ -226,11 +226,7 @@ void ShadowScreen::Impl::DrawAscii(std::string_view run, std::string& slow) {
     slow.append(run);
     return;
   }
-  uint32_t chars[2] = {0, 0};
-  for (int i = 0; i < fast; ++i) {
-    chars[0] = static_cast<unsigned char>(run[static_cast<size_t>(i)]);
-    g.Put(at.row, at.col + i, chars, 1, pen);
-  }
+  g.PutAscii(at.row, at.col, run.substr(0, static_cast<size_t>(fast)), pen);
   slow = "\x1b[" + std::to_string(fast) + "C";
   slow.append(run.substr(static_cast<size_t>(fast)));
 }

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 
+#include "platform/system/write_all.h"
+
 namespace dialmap {
 namespace {
 
@@ -43,6 +45,7 @@ TerminalLink::TerminalLink(int in_fd, int out_fd) : in_fd_(in_fd), out_fd_(out_f
 }
 
 TerminalLink::~TerminalLink() {
+  writer_.reset();  // what is queued goes out first
   Restore();
   if (write_fd_ != out_fd_) close(write_fd_);
 }
@@ -77,53 +80,37 @@ TerminalSize TerminalLink::Size() const {
   return kUnknownSize;
 }
 
+void TerminalLink::StartWriter() {
+  constexpr size_t kMaxBacklog = 256 * 1024;
+  if (writer_) return;
+  // A terminal that has gone away takes nothing more.
+  const int fd = write_fd_;
+  writer_ = std::make_unique<ByteConveyor>([fd](std::string_view bytes) { WriteAll(fd, bytes); },
+                                           kMaxBacklog);
+}
+
+// Before the writer runs, bytes go out here and now.
 void TerminalLink::Write(std::string_view bytes) {
-  Queue(bytes);
-  while (queued() > 0) {
-    Flush();
-    if (queued() == 0 || write_fd_ < 0) break;
-    pollfd writable{write_fd_, POLLOUT, 0};
-    if (poll(&writable, 1, -1) < 0 && errno != EINTR) break;
-    if ((writable.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) break;
+  if (writer_) {
+    writer_->Feed(bytes);
+    writer_->Wait();
+  } else {
+    WriteAll(write_fd_, bytes);  // a terminal that has gone away takes nothing more
   }
-  queue_.clear();
-  sent_ = 0;
 }
 
 void TerminalLink::Queue(std::string_view bytes) {
-  if (sent_ > 0 && sent_ == queue_.size()) {
-    queue_.clear();
-    sent_ = 0;
-  }
-  queue_.append(bytes);
-}
-
-void TerminalLink::Flush() {
-  sent_ += WriteSome(std::string_view(queue_).substr(sent_));
-  // What went is dropped once it is most of the queue.
-  if (sent_ > queue_.size() / 2) {
-    queue_.erase(0, sent_);
-    sent_ = 0;
+  if (writer_) {
+    writer_->Feed(bytes);
+  } else {
+    WriteAll(write_fd_, bytes);
   }
 }
 
-// A terminal that has gone away takes nothing more: what it would not
-// take counts as sent.
-size_t TerminalLink::WriteSome(std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(write_fd_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && errno == EAGAIN) {
-      return done;
-    } else {
-      return bytes.size();
-    }
-  }
-  return done;
+bool TerminalLink::full() const { return writer_ && writer_->full(); }
+int TerminalLink::room_fd() const { return writer_ ? writer_->room_fd() : -1; }
+void TerminalLink::TakeRoom() {
+  if (writer_) writer_->TakeRoom();
 }
 
 }  // namespace dialmap

@@ -3,19 +3,22 @@
 // that get every byte out (a terminal that has gone away gets nothing
 // more). Building one reads the modes and changes nothing.
 //
-// The relay's output waits in a queue while the terminal is busy, so that
-// the host goes on reading the session meanwhile. For that it writes
-// through a descriptor of its own (the terminal opened again, made
-// non-blocking), never through standard output, whose blocking mode the
-// shell that started us shares.
+// Once the session runs, the output goes out on a thread of its own
+// (byte_conveyor.h): a terminal takes a pty's worth at a time and each
+// write costs the writer as much as reading costs the reader, so the host goes on reading the session while
+// the terminal takes it. It is written through a descriptor of our own
+// (the terminal opened again, made non-blocking), never through standard
+// output, whose blocking mode the shell that started us shares.
 #pragma once
 
 #include <termios.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/host/byte_conveyor.h"
 #include "platform/terminal/frame.h"
 
 namespace dialmap {
@@ -42,26 +45,26 @@ class TerminalLink {
   void Restore(bool flush = false);
 
   TerminalSize Size() const;
+  // From here on writes go through the writer thread. Call it after any
+  // fork of the session: a threaded process's child may only exec.
+  void StartWriter();
   // Every byte out before it returns, after what is queued.
   void Write(std::string_view bytes);
-  // Behind what is queued; sent as the terminal takes it (Flush).
+  // Behind what is queued, without waiting (the writer's, once started).
   void Queue(std::string_view bytes);
-  // As much of the queue as the terminal takes now, without waiting.
-  void Flush();
-  size_t queued() const { return queue_.size() - sent_; }
-  // Poll this for POLLOUT while something is queued.
-  int write_fd() const { return write_fd_; }
+  // The writer's backlog is full; room_fd() becomes readable when it is
+  // not any more (TakeRoom() drains it). -1 before the writer starts.
+  bool full() const;
+  int room_fd() const;
+  void TakeRoom();
 
  private:
   void Set(const termios& modes);
-  // Writes of `bytes` until done or the terminal would block; how many went.
-  size_t WriteSome(std::string_view bytes);
 
   int in_fd_;
   int out_fd_;
   int write_fd_;  // our own non-blocking descriptor, or out_fd_
-  std::string queue_;
-  size_t sent_ = 0;  // of queue_
+  std::unique_ptr<ByteConveyor> writer_;
   std::optional<termios> original_;
   bool changed_ = false;
 };

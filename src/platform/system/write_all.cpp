@@ -1,5 +1,6 @@
 #include "platform/system/write_all.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,6 +14,10 @@ int WriteAll(int fd, std::string_view bytes) {
       bytes.remove_prefix(static_cast<size_t>(n));
     } else if (n == 0) {
       return EIO;
+    } else if (errno == EAGAIN) {
+      pollfd writable{fd, POLLOUT, 0};
+      if (poll(&writable, 1, -1) < 0 && errno != EINTR) return errno;
+      if ((writable.revents & (POLLERR | POLLNVAL)) != 0) return EIO;
     } else if (errno != EINTR) {
       return errno;
     }

@@ -1,5 +1,6 @@
-// Writing the whole of a buffer to a blocking descriptor, through short
-// writes and interrupted ones.
+// Writing the whole of a buffer to a descriptor, through short writes,
+// interrupted ones and, on a non-blocking descriptor, a full one (waited
+// for in poll).
 #pragma once
 
 #include <string_view>

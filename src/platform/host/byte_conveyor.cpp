@@ -1,4 +1,4 @@
-#include "platform/host/shadow_feeder.h"
+#include "platform/host/byte_conveyor.h"
 
 #include <signal.h>
 #include <sys/eventfd.h>
@@ -7,34 +7,25 @@
 #include <cerrno>
 #include <cstdint>
 #include <system_error>
+#include <utility>
 
 namespace dialmap {
-namespace {
 
-// Signals are the main thread's: its poll wakes for them.
-class SignalsBlocked {
- public:
-  SignalsBlocked() {
-    sigset_t all;
-    sigfillset(&all);
-    pthread_sigmask(SIG_BLOCK, &all, &previous_);
-  }
-  ~SignalsBlocked() { pthread_sigmask(SIG_SETMASK, &previous_, nullptr); }
-
- private:
-  sigset_t previous_;
-};
-
-}  // namespace
-
-ShadowFeeder::ShadowFeeder(ShadowScreen& shadow) : shadow_(shadow) {
+ByteConveyor::ByteConveyor(Consumer consume, size_t max_backlog)
+    : consume_(std::move(consume)), max_backlog_(max_backlog) {
   room_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (room_fd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
-  const SignalsBlocked blocked;  // the thread starts with this mask
+  // Signals are the main thread's (its poll wakes for them): the thread
+  // starts with them all blocked.
+  sigset_t all;
+  sigset_t previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_BLOCK, &all, &previous);
   thread_ = std::thread([this] { Run(); });
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-ShadowFeeder::~ShadowFeeder() {
+ByteConveyor::~ByteConveyor() {
   {
     const std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
@@ -44,7 +35,7 @@ ShadowFeeder::~ShadowFeeder() {
   close(room_fd_);
 }
 
-void ShadowFeeder::Feed(std::string_view bytes) {
+void ByteConveyor::Feed(std::string_view bytes) {
   if (bytes.empty()) return;
   {
     const std::lock_guard<std::mutex> lock(mutex_);
@@ -54,24 +45,23 @@ void ShadowFeeder::Feed(std::string_view bytes) {
   work_.notify_one();
 }
 
-bool ShadowFeeder::full() const {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  return backlog_ >= kMaxBacklog;
+void ByteConveyor::Wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [this] { return backlog_ == 0; });
 }
 
-void ShadowFeeder::TakeRoom() {
+bool ByteConveyor::full() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return backlog_ >= max_backlog_;
+}
+
+void ByteConveyor::TakeRoom() {
   uint64_t count = 0;
   const ssize_t n = read(room_fd_, &count, sizeof count);
   (void)n;  // nothing to take: fine
 }
 
-ShadowScreen& ShadowFeeder::Settled() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  settled_.wait(lock, [this] { return backlog_ == 0; });
-  return shadow_;
-}
-
-void ShadowFeeder::Run() {
+void ByteConveyor::Run() {
   std::string taken;
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
@@ -79,17 +69,17 @@ void ShadowFeeder::Run() {
     if (queue_.empty()) return;  // stopping, with nothing left
     taken.swap(queue_);
     lock.unlock();
-    shadow_.Feed(taken);
+    consume_(taken);
     lock.lock();
-    const bool was_full = backlog_ >= kMaxBacklog;
+    const bool was_full = backlog_ >= max_backlog_;
     backlog_ -= taken.size();
     taken.clear();
-    if (was_full && backlog_ < kMaxBacklog) {
+    if (was_full && backlog_ < max_backlog_) {
       const uint64_t one = 1;
       const ssize_t n = write(room_fd_, &one, sizeof one);
       (void)n;  // a full counter is awake already
     }
-    if (backlog_ == 0) settled_.notify_all();
+    if (backlog_ == 0) done_.notify_all();
   }
 }
 
