@@ -55,6 +55,11 @@ bool ByteConveyor::full() const {
   return backlog_ >= max_backlog_;
 }
 
+bool ByteConveyor::idle() const {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  return backlog_ == 0;
+}
+
 void ByteConveyor::TakeRoom() {
   uint64_t count = 0;
   const ssize_t n = read(room_fd_, &count, sizeof count);

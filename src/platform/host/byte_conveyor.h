@@ -32,6 +32,8 @@ class ByteConveyor {
   void Feed(std::string_view bytes);
   void Wait();
   bool full() const;
+  // Nothing handed over is waiting: the caller may take a turn itself.
+  bool idle() const;
   // Readable once the backlog has fallen below its limit; TakeRoom()
   // drains it.
   int room_fd() const { return room_fd_; }

@@ -99,11 +99,22 @@ void TerminalLink::Write(std::string_view bytes) {
   }
 }
 
+// A key's echo should not wait for the writer to wake: with nothing
+// waiting, what the terminal takes at once is written here.
 void TerminalLink::Queue(std::string_view bytes) {
   if (writer_) {
+    if (writer_->idle()) bytes.remove_prefix(WriteNow(bytes));
     writer_->Feed(bytes);
   } else {
     WriteAll(write_fd_, bytes);
+  }
+}
+
+size_t TerminalLink::WriteNow(std::string_view bytes) {
+  for (;;) {
+    const ssize_t n = write(write_fd_, bytes.data(), bytes.size());
+    if (n >= 0) return static_cast<size_t>(n);
+    if (errno != EINTR) return 0;  // full: the writer waits for it
   }
 }
 

@@ -60,6 +60,8 @@ class TerminalLink {
 
  private:
   void Set(const termios& modes);
+  // One write that does not wait; how much of `bytes` it took.
+  size_t WriteNow(std::string_view bytes);
 
   int in_fd_;
   int out_fd_;
