@@ -71,18 +71,22 @@ inline void ShadowGrid::Put(int row, int col, const uint32_t* chars, int width, 
   right.pen = pen;
 }
 
-// Inline: it runs for nearly every character of plain output. Each cell
-// becomes a copy of one model cell, its character put in.
+// Inline: it runs for nearly every character of plain output. The fields
+// are stored one by one, straight into the cell: a whole cell built on the
+// stack first costs a stalled load per character.
 inline void ShadowGrid::PutAscii(int row, int col, std::string_view text, const ShadowPen& pen) {
   if (row < 0 || row >= rows() || col < 0 || col >= cols_) return;
   const int end = std::min(cols_, col + static_cast<int>(text.size()));
-  ShadowCell model;
-  model.pen = pen;
   ShadowCell* line = row_ptrs_[row];
   for (int c = col; c < end; ++c) {
-    if (line[c].width != 1) SplitWide(row, c);
-    line[c] = model;
-    line[c].chars[0] = static_cast<unsigned char>(text[static_cast<size_t>(c - col)]);
+    ShadowCell& cell = line[c];
+    if (cell.width != 1) {
+      SplitWide(row, c);
+      cell.width = 1;
+    }
+    cell.chars[0] = static_cast<unsigned char>(text[static_cast<size_t>(c - col)]);
+    if (cell.chars[1] != 0) std::fill(cell.chars.begin() + 1, cell.chars.end(), 0);
+    cell.pen = pen;
   }
 }
 

@@ -3,6 +3,7 @@
 #include <vterm.h>
 
 #include <algorithm>
+#include <charconv>
 #include <string>
 
 #include "platform/host/shadow_grid.h"
@@ -227,7 +228,10 @@ void ShadowScreen::Impl::DrawAscii(std::string_view run, std::string& slow) {
     return;
   }
   g.PutAscii(at.row, at.col, run.substr(0, static_cast<size_t>(fast)), pen);
-  slow = "\x1b[" + std::to_string(fast) + "C";
+  char forward[16] = "\x1b[";  // CUF, built without an allocation
+  char* end = std::to_chars(forward + 2, forward + sizeof forward - 1, fast).ptr;
+  *end++ = 'C';
+  slow.assign(forward, end);
   slow.append(run.substr(static_cast<size_t>(fast)));
 }
 

@@ -98,6 +98,9 @@ const Stream kStreams[] = {
     {"wide and combining",
      "\xe6\xbc\xa2\xe5\xad\x97 e\xcc\x81 a\xcc\x81\xcc\xa7 \xf0\x9f\x98\x80|" +
          std::string(76, '-') + "\xe6\xbc\xa2 wraps"},
+    {"plain text over wide characters",
+     "\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97\r" "abcd\r\n"
+     "\xe6\xbc\xa2\xe5\xad\x97\xe6\xbc\xa2\xe5\xad\x97\x1b[3Gwxyz"},
     {"line drawing charset",
      "\x1b(0lqqqk\r\nx   x\r\nmqqqj\x1b(B ascii \x1b)0\x0eqqq\x0f back"},
     {"origin mode", "\x1b[3;10r\x1b[?6h\x1b[1;1Hin\x1b[20;5Hclamped\x1b[?6l\x1b[1;1Hout\x1b[r"},
