@@ -39,9 +39,9 @@ struct Command {
   int failures;
 };
 
-static void Parse(char *spec, struct Command *c) {
-  char *bar = strchr(spec, '|');
-  c->label = spec;
+static void Parse(char *setup, struct Command *c) {
+  char *bar = strchr(setup, '|');
+  c->label = setup;
   c->input = "/dev/null";
   *bar = '\0';
   int n = 0;

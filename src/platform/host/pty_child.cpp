@@ -76,7 +76,7 @@ struct Pty {
   UniqueFd slave;
 };
 
-Pty OpenPty(const ChildSpec& spec) {
+Pty OpenPty(const ChildSpec& setup) {
   Pty pty;
   pty.master = UniqueFd(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
   char name[PATH_MAX];
@@ -86,10 +86,10 @@ Pty OpenPty(const ChildSpec& spec) {
   }
   pty.slave = UniqueFd(open(name, O_RDWR | O_NOCTTY | O_CLOEXEC));
   if (pty.slave.get() < 0) ThrowErrno(errno, std::string("cannot open ") + name);
-  if (spec.modes && tcsetattr(pty.slave.get(), TCSANOW, &*spec.modes) != 0) {
+  if (setup.modes && tcsetattr(pty.slave.get(), TCSANOW, &*setup.modes) != 0) {
     ThrowErrno(errno, "cannot set the pseudo-terminal's modes");
   }
-  const winsize size{static_cast<unsigned short>(spec.rows), static_cast<unsigned short>(spec.cols),
+  const winsize size{static_cast<unsigned short>(setup.rows), static_cast<unsigned short>(setup.cols),
                      0, 0};
   if (ioctl(pty.slave.get(), TIOCSWINSZ, &size) != 0) {
     ThrowErrno(errno, "cannot set the pseudo-terminal's size");
@@ -179,26 +179,26 @@ bool WaitForExit(pid_t pid, std::chrono::milliseconds limit) {
 
 }  // namespace
 
-PtyChild::PtyChild(const ChildSpec& spec) {
-  if (spec.argv.empty()) ThrowErrno(EINVAL, "no program to run in the session");
-  Pty pty = OpenPty(spec);
+PtyChild::PtyChild(const ChildSpec& setup) {
+  if (setup.argv.empty()) ThrowErrno(EINVAL, "no program to run in the session");
+  Pty pty = OpenPty(setup);
   int pipe_fds[2];
   if (pipe2(pipe_fds, O_CLOEXEC) != 0) ThrowErrno(errno, "cannot make a pipe");
   UniqueFd report_read(pipe_fds[0]);
   UniqueFd report_write(pipe_fds[1]);
-  CStrings argv(spec.argv);
-  CStrings envp(spec.env);
+  CStrings argv(setup.argv);
+  CStrings envp(setup.env);
   {
     AllSignalsBlocked blocked;
     pid_ = fork();
     if (pid_ == 0) RunChild(pty.slave.get(), report_write.get(), argv.get(), envp.get());
   }
-  if (pid_ < 0) ThrowErrno(errno, "cannot start " + spec.argv[0]);
+  if (pid_ < 0) ThrowErrno(errno, "cannot start " + setup.argv[0]);
   report_write.Reset();
   pty.slave.Reset();
   if (const int error = ReadChildReport(report_read.get()); error != 0) {
     waitpid(pid_, nullptr, 0);  // it has called _exit already
-    ThrowErrno(error, "cannot start " + spec.argv[0]);
+    ThrowErrno(error, "cannot start " + setup.argv[0]);
   }
   fcntl(pty.master.get(), F_SETFL, fcntl(pty.master.get(), F_GETFL) | O_NONBLOCK);
   master_ = pty.master.Release();

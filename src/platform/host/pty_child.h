@@ -26,7 +26,7 @@ class PtyChild {
  public:
   // Throws std::system_error when the pty cannot be made or the program
   // cannot be started (the reason of a failed exec included).
-  explicit PtyChild(const ChildSpec& spec);
+  explicit PtyChild(const ChildSpec& setup);
   // Hangs the session up and reaps the shell (SIGKILL after a short grace).
   ~PtyChild();
   PtyChild(const PtyChild&) = delete;

@@ -206,13 +206,13 @@ void SessionHost::StartSession() {
   phase_ = Phase::kAsleep;
   Shadow().Feed(start);
   link_.Write(start);
-  ChildSpec spec{{UserShell()},
+  ChildSpec setup{{UserShell()},
                  EnvironmentWith(kSocketVariable, listener_->path()),
                  link_.original_modes(),
                  size_.rows,
                  size_.cols};
   try {
-    child_ = std::make_unique<PtyChild>(spec);
+    child_ = std::make_unique<PtyChild>(setup);
   } catch (const std::system_error& e) {
     throw ResidentFailure(std::string("cannot start the shell: ") + e.what());
   }

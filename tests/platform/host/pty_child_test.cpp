@@ -24,12 +24,12 @@ namespace {
 using testing::ReadUntil;
 
 ChildSpec Shell(const std::string& script, int rows = 25, int cols = 80) {
-  ChildSpec spec;
-  spec.argv = {"/bin/sh", "-c", script};
-  spec.env = EnvironmentWith("LC_ALL", "C");
-  spec.rows = rows;
-  spec.cols = cols;
-  return spec;
+  ChildSpec setup;
+  setup.argv = {"/bin/sh", "-c", script};
+  setup.env = EnvironmentWith("LC_ALL", "C");
+  setup.rows = rows;
+  setup.cols = cols;
+  return setup;
 }
 
 void Type(const PtyChild& child, const std::string& text) {
@@ -66,7 +66,7 @@ class MessySignals {
 };
 
 TEST(PtyChildTest, SessionHasItsSizeModesAndControllingTerminal) {
-  ChildSpec spec = Shell("stty size; stty -a; : </dev/tty && echo tty-ok; read x", 30, 100);
+  ChildSpec setup = Shell("stty size; stty -a; : </dev/tty && echo tty-ok; read x", 30, 100);
   termios modes{};
   cfmakeraw(&modes);
   modes.c_lflag |= ICANON | ECHO;
@@ -74,8 +74,8 @@ TEST(PtyChildTest, SessionHasItsSizeModesAndControllingTerminal) {
   modes.c_cflag |= CREAD;
   cfsetspeed(&modes, B38400);
   modes.c_cc[VINTR] = 'G' - '@';
-  spec.modes = modes;
-  PtyChild child(spec);
+  setup.modes = modes;
+  PtyChild child(setup);
   const std::string out = ReadUntil(child.master(), "tty-ok");
   EXPECT_NE(out.find("30 100"), std::string::npos) << out;
   EXPECT_NE(out.find("intr = ^G"), std::string::npos) << out;
@@ -93,10 +93,10 @@ TEST(PtyChildTest, ChildStartsWithDefaultSignalsAndOnlyItsTerminal) {
   const int leaked = open("/dev/null", O_RDONLY);  // no close-on-exec
   ASSERT_GE(leaked, 0);
   {
-    ChildSpec spec;
-    spec.argv = {"cat", "/proc/self/status"};
-    spec.env = EnvironmentWith("LC_ALL", "C");
-    PtyChild child(spec);
+    ChildSpec setup;
+    setup.argv = {"cat", "/proc/self/status"};
+    setup.env = EnvironmentWith("LC_ALL", "C");
+    PtyChild child(setup);
     const std::string status = ReadUntil(child.master(), "SigCgt");
     EXPECT_NE(status.find("SigBlk:\t0000000000000000"), std::string::npos) << status;
     EXPECT_NE(status.find("SigIgn:\t0000000000000000"), std::string::npos) << status;
@@ -134,10 +134,10 @@ TEST(PtyChildTest, AProgramThatCannotStartIsReportedWithItsReason) {
     int error;
   } kCases[] = {{"dialmap-no-such-program", ENOENT}, {"/tmp", EACCES}};
   for (const auto& c : kCases) {
-    ChildSpec spec;
-    spec.argv = {c.program};
+    ChildSpec setup;
+    setup.argv = {c.program};
     try {
-      PtyChild child(spec);
+      PtyChild child(setup);
       ADD_FAILURE() << c.program << " started";
     } catch (const std::system_error& e) {
       EXPECT_EQ(e.code().value(), c.error) << e.what();
