@@ -16,10 +16,12 @@ ByteConveyor::ByteConveyor(Consumer consume, size_t max_backlog)
   room_fd_ = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (room_fd_ < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
   // Signals are the main thread's (its poll wakes for them): the thread
-  // starts with them all blocked.
+  // starts with them blocked, but for those a fault of its own raises,
+  // whose handler must still give the terminal back.
   sigset_t all;
   sigset_t previous;
   sigfillset(&all);
+  for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP}) sigdelset(&all, fault);
   pthread_sigmask(SIG_BLOCK, &all, &previous);
   thread_ = std::thread([this] { Run(); });
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
