@@ -122,16 +122,28 @@ size_t OutputFilter::InString(std::string_view bytes, Output out) {
   return bytes.size();
 }
 
-void OutputFilter::Escape(char c, Output out) {
+// What a byte does inside an escape or control sequence whatever the
+// sequence is: ESC starts another, CAN and SUB cancel it, other controls
+// act at once. False for the sequence's own bytes.
+bool OutputFilter::Interrupts(char c, Output out) {
   if (c == kEsc) {
     held_.assign(1, kEsc);
+    state_ = State::kEscape;
   } else if (Cancels(c)) {
     out.to_terminal += c;
     state_ = State::kGround;
   } else if (IsControl(c)) {
     if (c == kSo || c == kSi) modes_.shift = c == kSo ? 1 : 0;
     out.to_terminal += c;
-  } else if (held_.size() == 1 && c == '[') {
+  } else {
+    return false;
+  }
+  return true;
+}
+
+void OutputFilter::Escape(char c, Output out) {
+  if (Interrupts(c, out)) return;
+  if (held_.size() == 1 && c == '[') {
     held_ += c;
     state_ = State::kCsi;
   } else if (held_.size() == 1 && StartsString(c)) {
@@ -167,16 +179,8 @@ size_t OutputFilter::Parameters(std::string_view bytes) {
 }
 
 void OutputFilter::Csi(char c, Output out) {
-  if (c == kEsc) {
-    held_.assign(1, kEsc);
-    state_ = State::kEscape;
-  } else if (Cancels(c)) {
-    out.to_terminal += c;
-    state_ = State::kGround;
-  } else if (IsControl(c)) {
-    if (c == kSo || c == kSi) modes_.shift = c == kSo ? 1 : 0;
-    out.to_terminal += c;
-  } else if (IsParameter(c)) {
+  if (Interrupts(c, out)) return;
+  if (IsParameter(c)) {
     held_ += c;
     if (held_.size() <= kMaxHeld) return;
     out.to_terminal += held_;

@@ -95,6 +95,7 @@ class OutputFilter {
 
   size_t Ground(std::string_view bytes, Output out);
   size_t InString(std::string_view bytes, Output out);
+  bool Interrupts(char c, Output out);
   void Escape(char c, Output out);
   size_t Parameters(std::string_view bytes);
   void Csi(char c, Output out);
