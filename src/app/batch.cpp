@@ -59,7 +59,7 @@ void RunBatch(Program& p) {
     Answer(p, word);
   }
   PagePrompt(p);
-  ExitProgram(p);
+  EndScreen(p);
 }
 
 }  // namespace dialmap

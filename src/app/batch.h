@@ -1,11 +1,13 @@
 // The batch run: every query word of the command line answered in turn,
-// then the end-of-page prompt, and the screen given back.
+// then the end-of-page prompt, and the screen given back. It returns
+// instead of ending through FinishRun: a one-shot run that throws pages
+// in the unwinder and its tables, a third of its memory.
 #pragma once
 
 #include "data/program.h"
 
 namespace dialmap {
 
-[[noreturn]] void RunBatch(Program& p);
+void RunBatch(Program& p);
 
 }  // namespace dialmap

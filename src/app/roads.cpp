@@ -22,7 +22,9 @@ int RunRoad(Program& p, BackEnd& back_end) {
   if (road != Road::kBatch && !MenuTerminalReady(p, back_end)) return 1;
   try {
     switch (road) {
-      case Road::kBatch: RunBatch(p);
+      case Road::kBatch:
+        RunBatch(p);
+        return 0;
       case Road::kMenu: RunMenu(p);
       case Road::kResident:
         return RunResidentRoad(p);

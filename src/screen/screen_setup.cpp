@@ -26,9 +26,13 @@ void PrepareScreen(Program& p) {
   p.pane = PanePosition{1, 1};
 }
 
-void ExitProgram(Program& p) {
+void EndScreen(Program& p) {
   p.video().SetTextMode(25);
   RestoreScreen(p);
+}
+
+void ExitProgram(Program& p) {
+  EndScreen(p);
   FinishRun(p);
 }
 

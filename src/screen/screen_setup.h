@@ -20,7 +20,10 @@ void RestoreScreen(Program& p);
 // backgrounds, and the pane position 1, 1. The screen is not cleared.
 void PrepareScreen(Program& p);
 
-// Back to 80 x 25 with the saved screen, then FinishRun.
+// Back to 80 x 25 with the saved screen.
+void EndScreen(Program& p);
+
+// EndScreen, then FinishRun.
 [[noreturn]] void ExitProgram(Program& p);
 
 // The last step of every run: the program ends, or, resident, sleeps again.

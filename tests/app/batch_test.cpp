@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/screen_setup.h"
 #include "support/headless_program.h"
 #include "support/screen_text.h"
 
@@ -23,7 +22,7 @@ class BatchTest : public ::testing::Test {
   // Runs the batch road; `screens` keeps the screen of every wait.
   void Run(const std::string& command_line) {
     h.program.command_line = command_line;
-    EXPECT_THROW(RunBatch(h.program), RunFinished);
+    EXPECT_NO_THROW(RunBatch(h.program));
   }
   std::string Row(size_t screen, int row) {
     VideoMemory v;
