@@ -1,5 +1,5 @@
-# Laying out dialmap's code for a short run. A batch run executes about
-# 150 KB of a 1.7 MB text; spread over all of it, each first touch maps
+# Laying out dialmap's code for a short run. A batch run uses about
+# 190 KB of a 1.7 MB text; spread over all of it, each first touch maps
 # the kernel's 64 KB fault-around window of the file, so most of a run's
 # resident memory is code it never runs. With every function in a section
 # of its own and lld's --symbol-ordering-file, the functions a batch run
@@ -15,33 +15,18 @@
 # tools/code_order/record writes the order file. Include after
 # dialmap_decide_link_mode and before the first target.
 
-include(CheckCXXSourceRuns)
-
-if(CMAKE_BUILD_TYPE IN_LIST _dialmap_release_types AND NOT DIALMAP_SANITIZE AND NOT DIALMAP_FUZZ)
-  set(_dialmap_order_default ON)
-else()
-  set(_dialmap_order_default OFF)
-endif()
 option(DIALMAP_ORDER_CODE "Lay out the code a batch run uses together (release builds, lld)"
-       ${_dialmap_order_default})
+       ${DIALMAP_RELEASE_LINK_DEFAULT})
 
 set(DIALMAP_LINK_ORDERED OFF)
 if(DIALMAP_ORDER_CODE)
   file(WRITE ${CMAKE_BINARY_DIR}/order_check.order "main\n")
-  set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=lld
-      -Wl,--symbol-ordering-file=${CMAKE_BINARY_DIR}/order_check.order)
+  set(options -fuse-ld=lld -Wl,--symbol-ordering-file=${CMAKE_BINARY_DIR}/order_check.order)
   if(DIALMAP_LINK_STATIC_PIE)
-    list(APPEND CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+    list(APPEND options -static-pie)
   endif()
-  set(CMAKE_REQUIRED_QUIET ON)
-  check_cxx_source_runs([[
-    #include <stdexcept>
-    int main() {
-      try { throw std::runtime_error("unwinds"); } catch (const std::exception&) { return 0; }
-      return 1;
-    }]] DIALMAP_LLD_ORDERS)
-  unset(CMAKE_REQUIRED_LINK_OPTIONS)
-  if(DIALMAP_LLD_ORDERS)
+  dialmap_check_link_runs(lld_orders DIALMAP_LLD_ORDERS ${options})
+  if(lld_orders)
     set(DIALMAP_LINK_ORDERED ON)
     add_compile_options(-ffunction-sections)
     message(STATUS "dialmap: laying out the batch run's code first (lld)")

@@ -2,8 +2,8 @@
 # spends most of a one-number run in the loader (libstdc++, libm, libgcc_s,
 # libtinfo); linked -static-pie it starts about as fast as a static C
 # program. Not plain -static: in a non-PIE static binary the first thrown
-# exception makes the unwinder sort every unwind table, and every run
-# throws at its end.
+# exception makes the unwinder sort every unwind table, and every run on
+# the terminal throws at its end.
 #
 #   dialmap_system_library(<name> <pkg-config module>)
 #       An interface target dialmap::<name> for a system library: its
@@ -13,6 +13,9 @@
 #   dialmap_link_program(<target>)
 #       Links an executable static-pie, or, where that cannot be done,
 #       with the static C++ runtime only.
+#   dialmap_check_link_runs(<result> <cache variable> <link options>...)
+#       Whether a program linked with the options runs and unwinds a
+#       thrown exception.
 #
 # DIALMAP_STATIC_PIE (on by default in release builds; off for
 # distributions that want shared libraries, and for sanitizer or fuzz
@@ -21,13 +24,15 @@
 
 include(CheckCXXSourceRuns)
 
+# The default of the link options: on for release builds, off for
+# sanitizer and fuzz builds.
 set(_dialmap_release_types Release RelWithDebInfo MinSizeRel)
 if(CMAKE_BUILD_TYPE IN_LIST _dialmap_release_types AND NOT DIALMAP_SANITIZE AND NOT DIALMAP_FUZZ)
-  set(_dialmap_static_default ON)
+  set(DIALMAP_RELEASE_LINK_DEFAULT ON)
 else()
-  set(_dialmap_static_default OFF)
+  set(DIALMAP_RELEASE_LINK_DEFAULT OFF)
 endif()
-option(DIALMAP_STATIC_PIE "Link the programs -static-pie (release builds)" ${_dialmap_static_default})
+option(DIALMAP_STATIC_PIE "Link the programs -static-pie (release builds)" ${DIALMAP_RELEASE_LINK_DEFAULT})
 
 set_property(GLOBAL PROPERTY DIALMAP_SYSTEM_LIBRARIES "")
 
@@ -59,18 +64,16 @@ function(_dialmap_find_archives module out missing)
   set(${missing} ${not_found} PARENT_SCOPE)
 endfunction()
 
-# The toolchain's part: rcrt1.o, a static libc built as PIE, a static
-# libstdc++; an exception thrown and caught, as every run does.
-function(_dialmap_static_pie_links result)
-  set(CMAKE_REQUIRED_LINK_OPTIONS -static-pie)
+function(dialmap_check_link_runs result cache_var)
+  set(CMAKE_REQUIRED_LINK_OPTIONS ${ARGN})
   set(CMAKE_REQUIRED_QUIET ON)
   check_cxx_source_runs([[
     #include <stdexcept>
     int main() {
       try { throw std::runtime_error("unwinds"); } catch (const std::exception&) { return 0; }
       return 1;
-    }]] DIALMAP_STATIC_PIE_WORKS)
-  set(${result} ${DIALMAP_STATIC_PIE_WORKS} PARENT_SCOPE)
+    }]] ${cache_var})
+  set(${result} ${${cache_var}} PARENT_SCOPE)
 endfunction()
 
 # Decides the link mode and links every system library accordingly; call
@@ -91,7 +94,9 @@ function(dialmap_decide_link_mode)
     set(static_pie OFF)
     set(reason "${missing} not found")
   elseif(static_pie)
-    _dialmap_static_pie_links(links)
+    # The toolchain's part: rcrt1.o, a static libc built as PIE, a static
+    # libstdc++, and an exception unwinding in the result.
+    dialmap_check_link_runs(links DIALMAP_STATIC_PIE_WORKS -static-pie)
     if(NOT links)
       set(static_pie OFF)
       set(reason "this toolchain cannot link a static-pie program")
