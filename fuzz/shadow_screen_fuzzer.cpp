@@ -72,7 +72,7 @@ void Raw(Input& in) {
   }
   CheckWhole(relay.shadow);
   ShadowScreen again(relay.shadow.rows(), relay.shadow.cols());
-  again.Feed(RepaintCells(relay.shadow) + StateRestore(relay.shadow, relay.filter.modes()));
+  again.Feed(RepaintCells(relay.shadow) + StateRestore(relay.shadow, relay.filter.modes(), false));
   CheckWhole(again);
   VideoMemory video;
   CopyShadowToVideo(relay.shadow, video);

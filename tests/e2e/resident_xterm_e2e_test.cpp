@@ -280,6 +280,44 @@ std::string ModeState(const std::string& answers, int mode) {
   return answers.substr(at + head.size(), answers.find("$y", at) - at - head.size());
 }
 
+// Typed in xterm: the probe asks xterm whether focus reports are on; the
+// answer goes through the host to the probe. `first`: the probe turns
+// them off for itself before it asks.
+std::string FocusReportsState(const XDisplay& display, ProbeLog& log, bool first) {
+  const size_t from = log.Bytes().size();
+  const std::string ask = first ? "write \\e[?1004l\\e[?1004$p" : "write \\e[?1004$p";
+  if (!display.Xdotool({"type", ask}) || !display.Tap("Return")) return "xdotool failed";
+  const std::string head = "\x1b[?1004;";
+  const auto answered = log.WaitFor(
+      [&](const std::string& bytes) { return bytes.find("$y", bytes.find(head, from)) != std::string::npos; },
+      "xterm's answer on mode 1004", RealTerminal::kRealTerminalWait);
+  if (!answered) return "no answer";
+  return ModeState(log.Bytes().substr(from), 1004);
+}
+
+// Stopped from outside and continued (the shell xterm runs has no job
+// control, so it goes on at once), the host gives xterm back and takes
+// it again: the focus reports the hot key needs are on again, although
+// the session's own program does not want them.
+TEST_F(ResidentXtermTest, AStopFromOutsideKeepsTheFocusReportsOfTheHotKey) {
+  Start();
+  ASSERT_EQ(FocusReportsState(*display_, *log_, true), "1");
+  const size_t from = xterm_->Output().size();
+  ASSERT_EQ(kill(HostPid(), SIGTSTP), 0);
+  // Given back (the shell's modes, ending in the saved cursor restored)
+  // and taken again (the session's modes set outright).
+  ASSERT_TRUE(xterm_->WaitFor(
+      [&](const TerminalEmulator&) {
+        const std::string out = xterm_->Output();
+        const size_t left = out.find("\x1b[?1004l\x1b[?2004l", from);
+        return left != std::string::npos && out.find("\x1b[?2004", left + 16) != std::string::npos;
+      },
+      "the terminal given back and taken again"));
+  EXPECT_EQ(FocusReportsState(*display_, *log_, false), "1");
+  ASSERT_TRUE(display_->Chord({xkeys::kControlL, xkeys::kShiftL}));
+  EXPECT_TRUE(WaitForMenu());
+}
+
 TEST_F(ResidentXtermTest, SigtermGivesXtermBackAsItWas) {
   for (bool in_menu : {false, true}) {
     SCOPED_TRACE(in_menu ? "in the menu" : "relaying");

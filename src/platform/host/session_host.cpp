@@ -265,8 +265,7 @@ void SessionHost::EndActivation() {
   if (resized_) ApplyResize();
   bytes.clear();
   if (repaint) bytes += RepaintCells(Shadow());
-  bytes += StateRestore(Shadow(), filter_->modes());
-  if (x11_) bytes += kFocusReportsOn;
+  bytes += StateRestore(Shadow(), filter_->modes(), x11_ != nullptr);
   link_.Write(bytes);
   phase_ = Phase::kAsleep;
   menu_input_.clear();
@@ -328,7 +327,7 @@ void SessionHost::StopAndResume() {
   }
   link_.Write(bytes);
   ApplyResize();
-  link_.Write(RepaintCells(Shadow()) + StateRestore(Shadow(), filter_->modes()));
+  link_.Write(RepaintCells(Shadow()) + StateRestore(Shadow(), filter_->modes(), x11_ != nullptr));
 }
 
 void SessionHost::ConsoleWrite(std::string_view text) {

@@ -109,7 +109,8 @@ std::string RepaintCells(const ShadowScreen& shadow) {
 // The saved cursor is saved again as it was, looks included (libvterm
 // keeps them), before origin mode is back: it may lie outside the margins.
 // In origin mode the cursor is placed from the top margin.
-std::string StateRestore(const ShadowScreen& shadow, const ChildModes& modes) {
+std::string StateRestore(const ShadowScreen& shadow, const ChildModes& modes,
+                         bool host_focus_reports) {
   const ShadowCursor cursor = shadow.cursor();
   const int top = modes.origin && modes.top_margin > 0 ? modes.top_margin - 1 : 0;
   std::string bytes;
@@ -118,7 +119,7 @@ std::string StateRestore(const ShadowScreen& shadow, const ChildModes& modes) {
     bytes += "\x1b[?6l" + CursorTo(at.row, at.col) + Sgr(saved->pen) + Visibility(at.visible);
     bytes += Style(at.shape * 2 - (at.blink ? 1 : 0)) + "\x1b" "7";
   }
-  bytes += ModesRestore(modes);
+  bytes += ModesRestore(modes, host_focus_reports);
   bytes += CursorTo(cursor.row - top, cursor.col) + Sgr(shadow.pen());
   return bytes + Visibility(cursor.visible) + Style(modes.cursor_style);
 }

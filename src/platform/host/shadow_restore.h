@@ -17,8 +17,10 @@ namespace dialmap {
 std::string RepaintCells(const ShadowScreen& shadow);
 
 // The saved cursor (DECSC) if the child saved one, the child's modes
-// (ModesRestore), then the cursor's place, the pen in force, the cursor's
-// visibility and style.
-std::string StateRestore(const ShadowScreen& shadow, const ChildModes& modes);
+// (ModesRestore, focus reports on also for the host when it reads them),
+// then the cursor's place, the pen in force, the cursor's visibility and
+// style.
+std::string StateRestore(const ShadowScreen& shadow, const ChildModes& modes,
+                         bool host_focus_reports);
 
 }  // namespace dialmap

@@ -126,7 +126,7 @@ void CheckRestore(const Session& session, bool menu_on_alternate) {
   const bool wrap = menu_on_alternate && !host.shadow.alt_screen();
   with_menu.Feed(MenuPreamble(host.filter.modes()) + (wrap ? "\x1b[?1049h" : "") + kMenu);
   with_menu.Feed(wrap ? "\x1b[?1049l" : RepaintCells(host.shadow));
-  with_menu.Feed(StateRestore(host.shadow, host.filter.modes()));
+  with_menu.Feed(StateRestore(host.shadow, host.filter.modes(), false));
   EXPECT_TRUE(SameScreen(child_only, with_menu)) << "restored";
   child_only.Feed(session.after);
   with_menu.Feed(host.Relay(session.after));
