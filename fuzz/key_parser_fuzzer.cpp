@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace dialmap;
-  KeyParser parser;
+  KeyParser parser(KeySource::kPipe);
   auto check = [](const std::vector<Key>& keys) {
     for (const Key& k : keys) {
       if (k.size() != 1 && !key::IsExtended(k)) std::abort();

@@ -24,7 +24,7 @@ class KeyParser {
  public:
   static constexpr int kEscTimeoutMs = 25;
 
-  explicit KeyParser(KeySource source = KeySource::kPipe) : source_(source) {}
+  explicit KeyParser(KeySource source) : source_(source) {}
 
   std::vector<Key> Feed(std::string_view bytes);
   std::vector<Key> Timeout();

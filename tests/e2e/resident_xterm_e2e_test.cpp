@@ -272,6 +272,18 @@ TEST_F(ResidentXtermTest, ACtrlShiftInAnotherWindowDoesNotOpenTheMenu) {
   EXPECT_TRUE(WaitForMenu());
 }
 
+// xterm sends Ctrl+J as a line feed, and Enter as CR: at the menu the
+// line feed is a control character like any other, not Enter, so it runs
+// no item and Esc then leaves the menu at once.
+TEST_F(ResidentXtermTest, CtrlJAtTheMenuIsNotEnter) {
+  Start();
+  const std::string before = Dump();
+  ASSERT_TRUE(display_->Chord({xkeys::kControlL, xkeys::kShiftL}));
+  ASSERT_TRUE(WaitForMenu());
+  ASSERT_TRUE(display_->Tap("ctrl+j"));
+  EXPECT_TRUE(LeaveMenu(before));
+}
+
 // How xterm answers DECRQM for `mode`: "1" set, "2" reset.
 std::string ModeState(const std::string& answers, int mode) {
   const std::string head = "\x1b[?" + std::to_string(mode) + ";";

@@ -247,7 +247,7 @@ void SessionHost::Activate() {
   last_video_ = nullptr;
   menu_keys_.clear();
   next_menu_key_ = 0;
-  menu_parser_ = KeyParser{};
+  menu_parser_ = KeyParser(KeySource::kTerminal);
   UpdateLeave();
 }
 

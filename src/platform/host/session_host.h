@@ -206,7 +206,7 @@ class SessionHost : public ResidentServices {
   std::optional<TerminalState> shown_;
   const VideoMemory* last_video_ = nullptr;
   uint64_t last_generation_ = 0;
-  KeyParser menu_parser_;
+  KeyParser menu_parser_{KeySource::kTerminal};
   std::string menu_input_;  // what came after the chord in the same read
   std::vector<Key> menu_keys_;
   size_t next_menu_key_ = 0;

@@ -21,7 +21,7 @@ class StreamKeyboard : public Keyboard {
 
   int fd_;
   bool ended_;
-  KeyParser parser_;
+  KeyParser parser_{KeySource::kPipe};
   std::deque<Key> keys_;
 };
 

@@ -122,7 +122,7 @@ const Case kCases[] = {
 
 TEST(KeyParserTest, Table) {
   for (const Case& c : kCases) {
-    KeyParser parser;
+    KeyParser parser(KeySource::kPipe);
     std::vector<Key> keys;
     for (const std::string& feed : c.feeds) {
       for (Key& k : parser.Feed(feed)) keys.push_back(k);
@@ -157,7 +157,7 @@ TEST(KeyParserTest, LineFeedIsEnterOnlyFromAPipe) {
 }
 
 TEST(KeyParserTest, PendingOnlyWhileASequenceIsOpen) {
-  KeyParser parser;
+  KeyParser parser(KeySource::kPipe);
   EXPECT_TRUE(parser.Feed("\x1b").empty());
   EXPECT_TRUE(parser.pending());
   EXPECT_TRUE(parser.Feed("[1;").empty());
@@ -168,7 +168,7 @@ TEST(KeyParserTest, PendingOnlyWhileASequenceIsOpen) {
 }
 
 TEST(KeyParserTest, EndlessSequenceDoesNotGrowTheBuffer) {
-  KeyParser parser;
+  KeyParser parser(KeySource::kPipe);
   parser.Feed("\x1b[");
   for (int i = 0; i < 1000; ++i) parser.Feed(";;;;;;;;");
   EXPECT_TRUE(parser.pending());  // still swallowing, within its bound
