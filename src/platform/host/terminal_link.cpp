@@ -2,27 +2,18 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/system/write_all.h"
+#include "platform/terminal/tty.h"
 
 namespace dialmap {
 namespace {
 
-constexpr TerminalSize kUnknownSize{25, 80};
-
 termios Quiet(termios modes) {
   modes.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL);
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-  return modes;
-}
-
-termios Raw(termios modes) {
-  cfmakeraw(&modes);
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   return modes;
@@ -63,7 +54,7 @@ void TerminalLink::EnterQuiet() {
 }
 
 void TerminalLink::EnterRaw() {
-  if (original_) Set(Raw(*original_));
+  if (original_) Set(RawModes(*original_));
 }
 
 void TerminalLink::Restore(bool flush) {
@@ -72,13 +63,7 @@ void TerminalLink::Restore(bool flush) {
   changed_ = false;
 }
 
-TerminalSize TerminalLink::Size() const {
-  winsize window{};
-  if (ioctl(out_fd_, TIOCGWINSZ, &window) == 0 && window.ws_row > 0 && window.ws_col > 0) {
-    return TerminalSize{window.ws_row, window.ws_col};
-  }
-  return kUnknownSize;
-}
+TerminalSize TerminalLink::Size() const { return TerminalSizeOf(out_fd_); }
 
 void TerminalLink::StartWriter() {
   constexpr size_t kMaxBacklog = 256 * 1024;

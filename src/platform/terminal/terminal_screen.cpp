@@ -1,45 +1,16 @@
 #include "platform/terminal/terminal_screen.h"
 
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <utility>
 
+#include "platform/system/write_all.h"
+#include "platform/terminal/tty.h"
+
 namespace dialmap {
 namespace {
-
-constexpr TerminalSize kUnknownSize{25, 80};  // a terminal that does not say: the PC's screen
-
-termios RawModes(termios modes) {
-  modes.c_iflag &=
-      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON);
-  modes.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-  modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-  modes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
-  modes.c_cflag |= CS8;
-  modes.c_cc[VMIN] = 1;
-  modes.c_cc[VTIME] = 0;
-  return modes;
-}
-
-// All of `bytes` in one write where the terminal takes them; a terminal
-// that has gone away gets nothing more.
-void WriteAll(int fd, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EAGAIN) {
-      pollfd writable{fd, POLLOUT, 0};
-      poll(&writable, 1, -1);
-    } else if (n == 0 || errno != EINTR) {
-      return;
-    }
-  }
-}
 
 // The cursor's own style comes back after cnorm, which may reset it.
 std::string LeaveBytes(const TerminalCaps& caps, bool style_changed) {
@@ -85,7 +56,7 @@ std::string TerminalScreen::Enter() {
     tcsetattr(tty_fd_, TCSADRAIN, &raw);
   }
   entered_ = true;
-  size_ = ReadSize();
+  size_ = TerminalSizeOf(tty_fd_);
   return caps_.smcup + (caps_.charset == Charset::kAscii ? caps_.enacs : "");
 }
 
@@ -135,7 +106,7 @@ void TerminalScreen::Reset() {
     const termios raw = RawModes(*saved_modes_);
     tcsetattr(tty_fd_, TCSADRAIN, &raw);
   }
-  size_ = ReadSize();
+  size_ = TerminalSizeOf(tty_fd_);
   shown_.reset();
 }
 
@@ -159,16 +130,8 @@ void TerminalScreen::Suspend() {
 
 bool TerminalScreen::CanShowRows(int rows) const {
   if (rows == 25) return true;
-  const TerminalSize size = ReadSize();
+  const TerminalSize size = TerminalSizeOf(tty_fd_);
   return size.cols >= VideoMemory::kColumns && size.rows >= rows;
-}
-
-TerminalSize TerminalScreen::ReadSize() const {
-  winsize window{};
-  if (ioctl(tty_fd_, TIOCGWINSZ, &window) == 0 && window.ws_row > 0 && window.ws_col > 0) {
-    return TerminalSize{window.ws_row, window.ws_col};
-  }
-  return kUnknownSize;
 }
 
 Key TerminalScreen::NextKey() {

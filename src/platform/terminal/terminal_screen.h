@@ -67,7 +67,6 @@ class TerminalScreen : public Display, public Keyboard {
   void WaitForInput();
   // `failing`: poll saw an error or a hang-up on the key descriptor.
   void ReadKeys(bool failing);
-  TerminalSize ReadSize() const;
 
   int key_fd_;
   int tty_fd_;
