@@ -120,28 +120,10 @@ ProbeResult ProbeReplyParser::Finish() {
   return result_;
 }
 
-namespace {
-
-bool WriteAll(int fd, std::string_view bytes, Clock::time_point deadline) {
-  while (!bytes.empty()) {
-    const ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n > 0) {
-      bytes.remove_prefix(static_cast<size_t>(n));
-    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
-      return false;
-    } else if (n < 0 && errno == EAGAIN && !PollUntil(fd, POLLOUT, deadline)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
-
 ProbeResult ProbeTerminal(int in_fd, int out_fd, std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   ProbeReplyParser parser;
-  if (!WriteAll(out_fd, ProbeQuery(), deadline)) return parser.Finish();
+  if (!WriteAllUntil(out_fd, ProbeQuery(), deadline)) return parser.Finish();
   char buffer[256];
   while (!parser.done() && PollUntil(in_fd, POLLIN, deadline)) {
     const ssize_t n = read(in_fd, buffer, sizeof buffer);

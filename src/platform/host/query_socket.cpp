@@ -42,20 +42,6 @@ bool PeerIsUs(int fd) {
   return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
 }
 
-bool SendAll(int fd, std::string_view bytes, Clock::time_point deadline) {
-  while (!bytes.empty()) {
-    const ssize_t sent = send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
-    if (sent > 0) {
-      bytes.remove_prefix(static_cast<size_t>(sent));
-    } else if (sent < 0 && errno != EAGAIN && errno != EINTR) {
-      return false;
-    } else if (errno == EAGAIN && !PollUntil(fd, POLLOUT, deadline)) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // Reads into `decoder` until it has a whole message, the peer ends, or the
 // deadline passes.
 template <typename Decoder>
@@ -159,7 +145,8 @@ PendingQuery::PendingQuery(PendingQuery&& other) noexcept : fd_(other.fd_), quer
 
 void PendingQuery::Answer(Registers answer, std::string_view console_text) {
   if (fd_ < 0) return;
-  SendAll(fd_, EncodeAnswer(answer, console_text), Clock::now() + kHostWait);
+  WriteAllUntil(fd_, EncodeAnswer(answer, console_text), Clock::now() + kHostWait,
+                Channel::kSocket);
   close(std::exchange(fd_, -1));
 }
 
@@ -214,7 +201,7 @@ std::optional<QueryReply> AskResident(const std::string& path, Registers query,
   const UniqueFd fd = StreamSocket();
   try {
     if (!fd.valid() || !Connect(fd.get(), path, deadline) || !PeerIsUs(fd.get()) ||
-        !SendAll(fd.get(), EncodeQuery(query), deadline)) {
+        !WriteAllUntil(fd.get(), EncodeQuery(query), deadline, Channel::kSocket)) {
       return std::nullopt;
     }
   } catch (const std::system_error&) {  // a path too long for a socket
