@@ -70,13 +70,15 @@ UniqueFd StreamSocket() {
   return UniqueFd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
 }
 
+bool IsOurSocket(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == geteuid();
+}
+
 // A socket left behind by a host killed without its clean-up: ours, and
 // nobody listens on it.
 bool IsDeadSocket(const std::string& path) {
-  struct stat st {};
-  if (lstat(path.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != geteuid()) {
-    return false;
-  }
+  if (!IsOurSocket(path)) return false;
   const UniqueFd probe = StreamSocket();
   const sockaddr_un address = Address(path);
   return probe.valid() &&
@@ -91,11 +93,6 @@ bool Connect(int fd, const std::string& path, Clock::time_point deadline) {
   int error = 0;
   socklen_t size = sizeof error;
   return getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
-}
-
-bool IsOurSocket(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0 && S_ISSOCK(st.st_mode) && st.st_uid == geteuid();
 }
 
 }  // namespace
