@@ -201,11 +201,11 @@ PtyChild::PtyChild(const ChildSpec& setup) {
     ThrowErrno(error, "cannot start " + setup.argv[0]);
   }
   fcntl(pty.master.get(), F_SETFL, fcntl(pty.master.get(), F_GETFL) | O_NONBLOCK);
-  master_ = pty.master.Release();
+  master_ = std::move(pty.master);
 }
 
 PtyChild::~PtyChild() {
-  if (master_ >= 0) close(master_);
+  master_.Reset();  // hangs the session up before the wait for it to end
   if (status_) return;
   if (!WaitForExit(pid_, kHangupGrace)) {
     // Still unreaped, so the group id cannot have been reused.
@@ -218,11 +218,11 @@ PtyChild::~PtyChild() {
 
 void PtyChild::Resize(int rows, int cols) {
   const winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(cols), 0, 0};
-  ioctl(master_, TIOCSWINSZ, &size);
+  ioctl(master_.get(), TIOCSWINSZ, &size);
 }
 
 bool PtyChild::ShellInForeground() const {
-  return !status_ && tcgetpgrp(master_) == pid_;
+  return !status_ && tcgetpgrp(master_.get()) == pid_;
 }
 
 std::optional<int> PtyChild::Reap() {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/unique_fd.h"
+
 namespace dialmap {
 
 struct ChildSpec {
@@ -32,7 +34,7 @@ class PtyChild {
   PtyChild(const PtyChild&) = delete;
   PtyChild& operator=(const PtyChild&) = delete;
 
-  int master() const { return master_; }
+  int master() const { return master_.get(); }
   pid_t pid() const { return pid_; }
   void Resize(int rows, int cols);
   // Nothing started later holds the terminal: the shell's process group
@@ -43,7 +45,7 @@ class PtyChild {
   std::optional<int> Reap();
 
  private:
-  int master_ = -1;
+  UniqueFd master_;
   pid_t pid_ = -1;
   std::optional<int> status_;
 };

@@ -132,19 +132,11 @@ std::optional<std::string> PrivateSocketDirectory(std::string& error) {
   return directory + "/";
 }
 
-PendingQuery::~PendingQuery() {
-  if (fd_ >= 0) close(fd_);
-}
-
-PendingQuery::PendingQuery(PendingQuery&& other) noexcept : fd_(other.fd_), query_(other.query_) {
-  other.fd_ = -1;
-}
-
 void PendingQuery::Answer(Registers answer, std::string_view console_text) {
-  if (fd_ < 0) return;
-  WriteAllUntil(fd_, EncodeAnswer(answer, console_text), Clock::now() + kHostWait,
+  if (!fd_.valid()) return;
+  WriteAllUntil(fd_.get(), EncodeAnswer(answer, console_text), Clock::now() + kHostWait,
                 Channel::kSocket);
-  close(std::exchange(fd_, -1));
+  fd_.Reset();
 }
 
 QueryListener::QueryListener(std::string path) : path_(std::move(path)) {
@@ -166,24 +158,24 @@ QueryListener::QueryListener(std::string path) : path_(std::move(path)) {
     unlink(path_.c_str());
     throw std::system_error(error, std::generic_category(), "cannot listen on " + path_);
   }
-  fd_ = fd.Release();
+  fd_ = std::move(fd);
 }
 
 QueryListener::~QueryListener() { Close(); }
 
 void QueryListener::Close() {
-  if (fd_ < 0) return;
-  close(std::exchange(fd_, -1));
+  if (!fd_.valid()) return;
+  fd_.Reset();
   if (IsOurSocket(path_)) unlink(path_.c_str());
 }
 
 std::optional<PendingQuery> QueryListener::Accept() {
-  if (fd_ < 0) return std::nullopt;
-  UniqueFd peer(accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
+  if (!fd_.valid()) return std::nullopt;
+  UniqueFd peer(accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
   if (!peer.valid() || !PeerIsUs(peer.get())) return std::nullopt;
   QueryDecoder query;
   if (!Receive(peer.get(), query, Clock::now() + kHostWait)) return std::nullopt;
-  return PendingQuery(peer.Release(), query.registers());
+  return PendingQuery(std::move(peer), query.registers());
 }
 
 std::optional<QueryReply> AskResident(const std::string& path, Registers query,

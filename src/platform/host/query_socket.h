@@ -13,7 +13,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
+#include "platform/host/unique_fd.h"
 #include "platform/resident_services.h"
 
 namespace dialmap {
@@ -32,9 +34,8 @@ bool IsPrivateDirectory(const std::string& directory, std::string& error);
 // One querying copy, connected; the host answers it once.
 class PendingQuery {
  public:
-  PendingQuery(int fd, Registers query) : fd_(fd), query_(query) {}
-  ~PendingQuery();
-  PendingQuery(PendingQuery&& other) noexcept;
+  PendingQuery(UniqueFd fd, Registers query) : fd_(std::move(fd)), query_(query) {}
+  PendingQuery(PendingQuery&&) noexcept = default;
   PendingQuery& operator=(PendingQuery&&) = delete;
   PendingQuery(const PendingQuery&) = delete;
 
@@ -43,7 +44,7 @@ class PendingQuery {
   void Answer(Registers answer, std::string_view console_text);
 
  private:
-  int fd_;
+  UniqueFd fd_;
   Registers query_;
 };
 
@@ -56,7 +57,7 @@ class QueryListener {
   QueryListener(const QueryListener&) = delete;
   QueryListener& operator=(const QueryListener&) = delete;
 
-  int fd() const { return fd_; }
+  int fd() const { return fd_.get(); }
   const std::string& path() const { return path_; }
   // A waiting connection from our own user with its query read (waiting a
   // short bounded time for it); nullopt when there is none, or it was
@@ -66,7 +67,7 @@ class QueryListener {
   void Close();
 
  private:
-  int fd_ = -1;
+  UniqueFd fd_;
   std::string path_;
 };
 

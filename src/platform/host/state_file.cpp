@@ -144,23 +144,22 @@ std::unique_ptr<StateFile> StateFile::Acquire(const std::string& path, const Sta
     return nullptr;
   }
   if (outcome == Outcome::kRefused) return nullptr;
-  std::unique_ptr<StateFile> file(new StateFile(path, fd.Release()));
-  if (!Write(file->fd_, record)) {
+  std::unique_ptr<StateFile> file(new StateFile(path, std::move(fd)));
+  if (!Write(file->fd_.get(), record)) {
     error = "cannot write " + Reason(path);
     return nullptr;  // removed by the destructor
   }
   return file;
 }
 
-StateFile::~StateFile() {
-  Remove();
-  close(fd_);
-}
+// fd_ closes after this body: the name goes while the lock is still held,
+// so no other copy takes over a file that is about to be removed.
+StateFile::~StateFile() { Remove(); }
 
 void StateFile::Remove() {
   if (removed_) return;
   removed_ = true;
-  if (NamesOurFile(path_, fd_)) unlink(path_.c_str());
+  if (NamesOurFile(path_, fd_.get())) unlink(path_.c_str());
 }
 
 }  // namespace dialmap

@@ -13,6 +13,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/host/unique_fd.h"
+
 namespace dialmap {
 
 inline constexpr const char* kStateFileName = "dmswap.$$$";
@@ -42,9 +44,9 @@ class StateFile {
   void Remove();
 
  private:
-  StateFile(std::string path, int fd) : path_(std::move(path)), fd_(fd) {}
+  StateFile(std::string path, UniqueFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
   std::string path_;
-  int fd_;
+  UniqueFd fd_;
   bool removed_ = false;
 };
 
