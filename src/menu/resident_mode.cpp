@@ -15,7 +15,6 @@ namespace {
 
 constexpr int32_t kReleaseAllMemory = -700000;
 constexpr int32_t kMemoryReserve = 12000;
-constexpr const char* kSwapFileName = "dmswap.$$$";
 
 constexpr const char* kCannotUninstall[] = {
     "DIALMAP cannot be uninstalled at this time.  Usually this happens because",

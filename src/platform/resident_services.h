@@ -27,6 +27,10 @@ struct HotKeyDefinition {
   uint8_t ignored_shifts = 0; // bits that do not matter
 };
 
+// The swap file's name in the data directory; the session host keeps the
+// resident copy's state and lock file under it.
+inline constexpr const char* kSwapFileName = "dmswap.$$$";
+
 struct SwapRequest {
   bool expanded_memory = false;
   bool swap_file = false;

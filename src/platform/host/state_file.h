@@ -14,10 +14,11 @@
 #include <utility>
 
 #include "platform/host/unique_fd.h"
+#include "platform/resident_services.h"
 
 namespace dialmap {
 
-inline constexpr const char* kStateFileName = "dmswap.$$$";
+inline constexpr const char* kStateFileName = kSwapFileName;  // the swap file is this file
 
 struct StateRecord {
   pid_t pid = 0;
