@@ -82,17 +82,15 @@ TerminalCaps ForUser(TerminalCaps caps, const OutputEnvironment& environment) {
   return caps;
 }
 
-// Standard output is a terminal, but one that cannot place its cursor.
-bool OnDumbTerminal() {
-  return isatty(STDOUT_FILENO) == 1 && !LoadTerminalCaps(nullptr, STDOUT_FILENO).addressable();
+// The terminal on standard output, as the user wants it drawn.
+TerminalCaps UserTerminalCaps() {
+  return ForUser(LoadTerminalCaps(nullptr, STDOUT_FILENO), ReadOutputEnvironment());
 }
 
 class ResidentBackEnd : public BackEnd {
  public:
   explicit ResidentBackEnd(const std::string& data_directory)
-      : host_(video_, HostOptions{STDIN_FILENO, STDOUT_FILENO, Variable(kSocketVariable), kVersion,
-                                  Variable("DISPLAY")}),
-        printers_(Printers(data_directory)) {}
+      : ResidentBackEnd(data_directory, UserTerminalCaps()) {}
   Platform& platform() override { return platform_; }
   bool dumb_terminal() const override { return dumb_terminal_; }
 
@@ -103,7 +101,14 @@ class ResidentBackEnd : public BackEnd {
     return value != nullptr ? value : "";
   }
 
-  const bool dumb_terminal_ = OnDumbTerminal();  // before the host has the terminal
+  // The dumb terminal is told before the host takes the terminal.
+  ResidentBackEnd(const std::string& data_directory, TerminalCaps caps)
+      : dumb_terminal_(isatty(STDOUT_FILENO) == 1 && !caps.addressable()),
+        host_(video_, HostOptions{STDIN_FILENO, STDOUT_FILENO, Variable(kSocketVariable), kVersion,
+                                  Variable("DISPLAY"), std::move(caps)}),
+        printers_(Printers(data_directory)) {}
+
+  const bool dumb_terminal_;  // standard output a terminal that cannot place its cursor
   VideoMemory video_;
   SessionHost host_;
   SystemClock clock_;

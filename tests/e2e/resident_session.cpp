@@ -18,6 +18,7 @@ ResidentSession::ResidentSession(ResidentOptions options) {
   spawn.env["XDG_RUNTIME_DIR"] = runtime_dir();
   spawn.env["DIALMAP_SOCK"] = std::nullopt;
   spawn.env["DISPLAY"] = std::nullopt;  // the hot key from the terminal alone
+  for (const auto& [name, value] : options.env) spawn.env[name] = value;
   session_ = std::make_unique<PtySession>(spawn);
   session_->terminal().set_kitty_protocol(options.kitty);
 }

@@ -26,6 +26,7 @@ struct ResidentOptions {
   int cols = 80;
   bool kitty = true;  // the terminal answers the kitty flags query
   std::string screen_before = std::string(kShellScreen);
+  EnvironmentChanges env = {};  // over the session's own
 };
 
 class ResidentSession {

@@ -4,7 +4,9 @@
 // relaying or in the menu; the child's own kitty keyboard flags kept.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <regex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -67,6 +69,30 @@ TEST(ResidentSessionE2eTest, OutputHeldWhileTheMenuIsUpFlowsOnWithNothingLost) {
   std::iota(expected.begin() + kSlowLines, expected.end(), 1);
   EXPECT_TRUE(probe::FloodNumbers(session.output()) == expected)
       << "every line once, in order; " << shown << " came before the menu";
+}
+
+// The menu over the session is drawn as the user's terminal wants it, as
+// a plain run's is: under the C locale through the line-drawing set, not
+// one byte outside ASCII, and under NO_COLOR without colour.
+TEST(ResidentSessionE2eTest, TheMenuFollowsTheLocaleAndNoColor) {
+  ResidentSession resident({.env = {{"LC_ALL", "C"}, {"NO_COLOR", "1"}}});
+  PtySession& session = resident.session();
+  ASSERT_TRUE(resident.WaitInstalled());
+  const size_t from = session.output().size();
+  resident.Chord();
+  ASSERT_TRUE(resident.WaitForMenu());
+  ASSERT_TRUE(session.WaitQuiet());
+  EXPECT_EQ(session.TextAt(6, 18, 3), "┌──");
+  EXPECT_EQ(session.TextAt(1, 1, 3), "▒▒▒");
+  const std::string menu = session.output().substr(from);
+  EXPECT_NE(menu.find("\x1b(0"), std::string::npos);
+  EXPECT_TRUE(std::all_of(menu.begin(), menu.end(), [](char c) { return (c & 0x80) == 0; }))
+      << Printable(menu);
+  const std::regex sgr("\x1b\\[([0-9;]*)m");
+  for (auto it = std::sregex_iterator(menu.begin(), menu.end(), sgr); it != std::sregex_iterator(); ++it) {
+    EXPECT_FALSE(std::regex_search((*it)[1].str(), std::regex("(^|;)(3|4|9|10)[0-9]"))) << (*it)[0];
+  }
+  EXPECT_TRUE(resident.LeaveMenu());
 }
 
 struct HostFigures {

@@ -76,7 +76,6 @@ SessionHost::SessionHost(VideoMemory& video, HostOptions options)
     : video_(video),
       options_(std::move(options)),
       link_(options_.in_fd, options_.out_fd),
-      caps_(LoadTerminalCaps(nullptr, options_.out_fd)),
       read_buffer_(256 * 1024) {}
 
 SessionHost::~SessionHost() {

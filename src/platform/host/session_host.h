@@ -64,6 +64,7 @@ struct HostOptions {
   std::string query_socket;  // DIALMAP_SOCK as found; empty: none
   std::string version;       // written into the state file
   std::string display;       // DISPLAY as found: the X server for the hot key
+  TerminalCaps caps;         // the menu's: terminfo's, with the user's wishes
 };
 
 class SessionHost : public ResidentServices {
@@ -160,7 +161,6 @@ class SessionHost : public ResidentServices {
   VideoMemory& video_;
   HostOptions options_;
   TerminalLink link_;
-  TerminalCaps caps_;
   MenuDisplay display_{*this};
   MenuKeyboard keyboard_{*this};
   HostConsole console_{*this};

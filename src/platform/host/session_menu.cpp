@@ -23,7 +23,7 @@ void SessionHost::PresentMenu(const VideoMemory& video, bool force) {
   if (force) shown_.reset();
   last_video_ = &video;
   last_generation_ = video.generation();
-  Frame frame = NewFrame(shown_ ? &*shown_ : nullptr, TakePicture(video, size_), caps_);
+  Frame frame = NewFrame(shown_ ? &*shown_ : nullptr, TakePicture(video, size_), options_.caps);
   link_.Write(frame.bytes);
   shown_ = std::move(frame.state);
 }
