@@ -192,13 +192,9 @@ void OutputFilter::Csi(char c, Output out) {
 }
 
 void OutputFilter::CsiOverlong(char c, Output out) {
-  if (c == kEsc) {
-    held_.assign(1, kEsc);
-    state_ = State::kEscape;
-    return;
-  }
+  if (Interrupts(c, out)) return;
   out.to_terminal += c;
-  if (!IsParameter(c) && !IsControl(c)) state_ = State::kGround;
+  if (!IsParameter(c)) state_ = State::kGround;
 }
 
 void OutputFilter::EndCsi(Output out) {

@@ -166,6 +166,14 @@ TEST(OutputFilterTest, OverlongSequenceGoesOnAsItComes) {
   OutputFilter filter(kHostFlags);
   const std::string input = "\x1b[" + std::string(1000, '1') + "mtext";
   EXPECT_EQ(FeedAll(filter, input, 7).terminal, input);
+  // Controls inside it act as inside any sequence: SO shifts, CAN ends it.
+  for (const char* rest : {"\x0em", "\x18\x0e"}) {
+    SCOPED_TRACE(testing::PrintToString(rest));
+    OutputFilter shifting(kHostFlags);
+    const std::string shifted = "\x1b[" + std::string(1000, '1') + rest;
+    EXPECT_EQ(FeedAll(shifting, shifted, 7).terminal, shifted);
+    EXPECT_EQ(shifting.modes().shift, 1);
+  }
 }
 
 TEST(OutputFilterTest, ResizeDropsTheMargins) {
