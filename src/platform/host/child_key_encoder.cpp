@@ -1,7 +1,5 @@
 #include "platform/host/child_key_encoder.h"
 
-#include <string_view>
-
 #include "platform/host/child_key_encoding.h"
 #include "text/cp437.h"
 
@@ -24,9 +22,6 @@ constexpr CtrlEntry kCtrlCodes[] = {
     {'6', 30},  {'^', 30},  {'~', 30},  {'7', 31},  {'/', 31}, {'_', 31}, {'8', 127}, {'?', 127},
 };
 
-constexpr std::string_view kUnshifted = "`1234567890-=[]\\;',./";
-constexpr std::string_view kShifted = "~!@#$%^&*()_+{}|:\"<>?";
-
 }  // namespace
 
 char32_t CtrlCode(char32_t key) {
@@ -37,22 +32,19 @@ char32_t CtrlCode(char32_t key) {
   return key;
 }
 
-char32_t ShiftedAscii(char32_t key) {
-  if (key >= 'a' && key <= 'z') return key - 'a' + 'A';
-  const size_t at = key < 0x80 ? kUnshifted.find(static_cast<char>(key)) : std::string_view::npos;
-  return at == std::string_view::npos ? key : static_cast<char32_t>(kShifted[at]);
-}
-
 void AppendText(const std::u32string& text, std::string& out) {
   for (char32_t ch : text) AppendUtf8(ch, out);
 }
 
-std::string LegacyCsi(uint32_t number, int modifiers, char final_byte) {
-  std::string out = "\x1b[";
-  if (modifiers != 0 || number != 1) out += std::to_string(number);
-  if (modifiers != 0) out += ';' + std::to_string(modifiers + 1);
-  out += final_byte;
-  return out;
+std::string LegacyControlKey(NamedKey named, int modifiers) {
+  std::string out = (modifiers & kitty::kAlt) ? std::string(1, kEsc) : std::string();
+  switch (named) {
+    case NamedKey::kEscape: return out + kEsc;
+    case NamedKey::kEnter: return out + '\r';
+    case NamedKey::kBackspace: return out + ((modifiers & kitty::kCtrl) ? '\b' : '\x7f');
+    case NamedKey::kTab: return out + ((modifiers & kitty::kShift) ? "\x1b[Z" : "\t");
+    default: return {};
+  }
 }
 
 }  // namespace child_key

@@ -1,6 +1,6 @@
 // Inside the encoder of keys for the child: its two encodings (legacy
 // xterm bytes; the kitty protocol under the child's flags) and what they
-// share: the Ctrl and Shift tables of the ASCII keys and the CSI forms.
+// share: the Ctrl table of the ASCII keys and the legacy control keys.
 #pragma once
 
 #include <cstdint>
@@ -20,14 +20,12 @@ std::string EncodeKitty(const KittyKeyEvent& event, const ChildKeyModes& modes);
 // 2 @ NUL, 3 [ ESC, 4 \ 28, 5 ] 29, 6 ^ ~ 30, 7 / _ 31, 8 ? DEL); other
 // keys unchanged.
 char32_t CtrlCode(char32_t key);
-// Shift on a US keyboard's ASCII key ('a' 'A', '2' '@', ...); others unchanged.
-char32_t ShiftedAscii(char32_t key);
 
 // Code points as UTF-8.
 void AppendText(const std::u32string& text, std::string& out);
 
-// CSI number [; modifiers] final, as the legacy forms have it: the number
-// left out when it is 1 and there are no modifiers.
-std::string LegacyCsi(uint32_t number, int modifiers, char final_byte);
+// Esc, Enter, Backspace and Tab in their legacy forms, Alt as an ESC
+// prefix; empty for other keys.
+std::string LegacyControlKey(NamedKey named, int modifiers);
 
 }  // namespace dialmap::child_key

@@ -81,18 +81,6 @@ std::string Serialize(const Csi& csi) {
   return out;
 }
 
-// The legacy forms of Esc, Enter, Backspace and Tab with modifiers.
-std::string LegacyControlKey(NamedKey named, int modifiers) {
-  const std::string alt = (modifiers & kitty::kAlt) ? std::string(1, kEsc) : std::string();
-  switch (named) {
-    case NamedKey::kEnter: return alt + '\r';
-    case NamedKey::kEscape: return alt + kEsc;
-    case NamedKey::kBackspace: return alt + ((modifiers & kitty::kCtrl) ? '\b' : '\x7f');
-    case NamedKey::kTab: return (modifiers & kitty::kShift) ? alt + "\x1b[Z" : alt + '\t';
-    default: return {};
-  }
-}
-
 // Enter, Backspace and Tab as bytes (no release: so that a shell stays
 // usable under a program that left its flags behind).
 std::optional<std::string> PlainControlKey(NamedKey named, KeyEventType type) {

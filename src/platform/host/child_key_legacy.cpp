@@ -1,5 +1,7 @@
 #include "platform/host/child_key_encoding.h"
 
+#include <string_view>
+
 #include "text/cp437.h"
 
 // Keys as xterm sends them to a program that asked for nothing: the text
@@ -62,16 +64,14 @@ std::string ApplicationKeypad(const KittyKeyEvent& event) {
   return {};
 }
 
-// Esc, Enter, Backspace and Tab, with Alt as an ESC prefix.
-std::string ControlKey(NamedKey named, int modifiers) {
-  std::string out = (modifiers & kitty::kAlt) ? std::string(1, kEsc) : std::string();
-  switch (named) {
-    case NamedKey::kEscape: return out + kEsc;
-    case NamedKey::kEnter: return out + '\r';
-    case NamedKey::kBackspace: return out + ((modifiers & kitty::kCtrl) ? '\b' : '\x7f');
-    case NamedKey::kTab: return out + ((modifiers & kitty::kShift) ? "\x1b[Z" : "\t");
-    default: return {};
-  }
+// CSI number [; modifiers] final: the number left out when it is 1 and
+// there are no modifiers.
+std::string LegacyCsi(uint32_t number, int modifiers, char final_byte) {
+  std::string out = "\x1b[";
+  if (modifiers != 0 || number != 1) out += std::to_string(number);
+  if (modifiers != 0) out += ';' + std::to_string(modifiers + 1);
+  out += final_byte;
+  return out;
 }
 
 std::string NamedKeyBytes(NamedKey named, int modifiers, const ChildKeyModes& modes) {
@@ -81,7 +81,17 @@ std::string NamedKeyBytes(NamedKey named, int modifiers, const ChildKeyModes& mo
     if (entry.form == Form::kCursor && !modes.application_cursor) return LegacyCsi(1, 0, entry.final_byte);
     return {kEsc, 'O', entry.final_byte};
   }
-  return ControlKey(named, modifiers);
+  return LegacyControlKey(named, modifiers);
+}
+
+constexpr std::string_view kUnshifted = "`1234567890-=[]\\;',./";
+constexpr std::string_view kShifted = "~!@#$%^&*()_+{}|:\"<>?";
+
+// Shift on a US keyboard's ASCII key ('a' 'A', '2' '@', ...); others unchanged.
+char32_t ShiftedAscii(char32_t key) {
+  if (key >= 'a' && key <= 'z') return key - 'a' + 'A';
+  const size_t at = key < 0x80 ? kUnshifted.find(static_cast<char>(key)) : std::string_view::npos;
+  return at == std::string_view::npos ? key : static_cast<char32_t>(kShifted[at]);
 }
 
 // The character Shift makes of `key`: the event's own shifted key when it
