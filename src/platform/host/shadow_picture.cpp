@@ -1,8 +1,8 @@
 #include "platform/host/shadow_picture.h"
 
-#include <array>
 #include <climits>
 
+#include "platform/terminal/dos_palette.h"
 #include "text/cp437.h"
 
 namespace dialmap {
@@ -12,16 +12,8 @@ struct Rgb {
   int r, g, b;
 };
 
-// The 16 colours of the PC's text mode, in its order (1 blue, 4 red, 6 brown).
-constexpr std::array<Rgb, 16> kDosPalette = {{
-    {0x00, 0x00, 0x00}, {0x00, 0x00, 0xaa}, {0x00, 0xaa, 0x00}, {0x00, 0xaa, 0xaa},
-    {0xaa, 0x00, 0x00}, {0xaa, 0x00, 0xaa}, {0xaa, 0x55, 0x00}, {0xaa, 0xaa, 0xaa},
-    {0x55, 0x55, 0x55}, {0x55, 0x55, 0xff}, {0x55, 0xff, 0x55}, {0x55, 0xff, 0xff},
-    {0xff, 0x55, 0x55}, {0xff, 0x55, 0xff}, {0xff, 0xff, 0x55}, {0xff, 0xff, 0xff},
-}};
-
-// ANSI colour n (red 1, blue 4) is DOS colour kAnsiToDos[n].
-constexpr std::array<int, 8> kAnsiToDos = {0, 4, 2, 6, 1, 5, 3, 7};
+// 0xRRGGBB as its parts.
+Rgb Unpacked(int rgb) { return {rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF}; }
 
 // xterm's 256-colour palette beyond the first 16: a 6x6x6 cube, then greys.
 Rgb IndexedRgb(int index) {
@@ -38,7 +30,7 @@ int NearestToRgb(const Rgb& rgb) {
   int best = 0;
   int best_distance = INT_MAX;
   for (int n = 0; n < 16; ++n) {
-    const Rgb& dos = kDosPalette[n];
+    const Rgb dos = Unpacked(kDosRgb[n]);
     const int distance = (rgb.r - dos.r) * (rgb.r - dos.r) + (rgb.g - dos.g) * (rgb.g - dos.g) +
                          (rgb.b - dos.b) * (rgb.b - dos.b);
     if (distance < best_distance) {

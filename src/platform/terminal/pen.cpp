@@ -1,15 +1,12 @@
 #include "platform/terminal/pen.h"
 
+#include "platform/terminal/dos_palette.h"
+
 namespace dialmap {
 namespace {
 
-constexpr int kDosToAnsi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// The CGA palette, and its nearest colours among xterm's 16-255 (0-15 are
-// left to the user's theme, so they cannot be relied on to look CGA).
-constexpr int kCgaRgb[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                             0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                             0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+// The CGA palette's nearest colours among xterm's 16-255 (0-15 are left
+// to the user's theme, so they cannot be relied on to look CGA).
 constexpr int kCga256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
                              240, 63, 83, 87, 203, 207, 227, 231};
 
@@ -18,7 +15,7 @@ constexpr int kCga256[16] = {16,  19, 34, 37, 124, 127, 130, 248,
 constexpr int kDirectBlack = 0x010101;
 
 int Luminance(int dos) {
-  const int rgb = kCgaRgb[dos];
+  const int rgb = kDosRgb[dos];
   return 299 * (rgb >> 16) + 587 * ((rgb >> 8) & 0xFF) + 114 * (rgb & 0xFF);
 }
 
@@ -29,7 +26,7 @@ int TerminalColor(int dos, ColorModel model) {
     case ColorModel::k256:
       return kCga256[dos];
     case ColorModel::kDirect:
-      return dos == 0 ? kDirectBlack : kCgaRgb[dos];
+      return dos == 0 ? kDirectBlack : kDosRgb[dos];
     default:
       return kDosToAnsi[dos & 7];
   }
