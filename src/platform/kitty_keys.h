@@ -36,6 +36,10 @@ inline constexpr int kReportAllKeys = 8;
 inline constexpr int kReportText = 16;
 inline constexpr int kAllFlags = 31;
 
+// Flags pushed on the terminal's stack for the screen in use, and popped.
+inline std::string PushFlags(int flags) { return "\x1b[>" + std::to_string(flags) + "u"; }
+inline constexpr std::string_view kPopFlags = "\x1b[<u";
+
 // Key numbers (CSI number u) of the lock and modifier keys.
 inline constexpr uint32_t kCapsLockKey = 57358;
 inline constexpr uint32_t kScrollLockKey = 57359;

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "platform/host/csi_params.h"
+#include "platform/host/focus_gate.h"
+#include "platform/kitty_keys.h"
 
 namespace dialmap {
 namespace {
@@ -19,9 +21,8 @@ bool IsLeader(char c) { return c >= '<' && c <= '?'; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
 bool IsParameter(char c) { return c >= 0x20 && c < 0x40; }
 
-std::string KittyPush(int flags) { return "\x1b[>" + std::to_string(flags) + "u"; }
-constexpr std::string_view kKittyPop = "\x1b[<u";
-constexpr std::string_view kFocusReportsOn = "\x1b[?1004h";
+constexpr auto KittyPush = kitty::PushFlags;
+constexpr std::string_view kKittyPop = kitty::kPopFlags;
 
 // A control sequence taken apart: CSI leader params intermediates final.
 struct Sequence {

@@ -29,7 +29,6 @@ constexpr const char* kNoTerminal =
 
 constexpr const char* kAltScreenOn = "\x1b[?1049h";
 constexpr const char* kAltScreenOff = "\x1b[?1049l";
-constexpr const char* kPopFlags = "\x1b[<u";
 constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
 // What the session may have left switched on that the user's shell would
 // not want: the pen, a hidden cursor, a cursor style, application keys,
@@ -37,8 +36,6 @@ constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
 constexpr const char* kSaneModes =
     "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
     "\x1b[?1004l\x1b[?2004l\x1b" "7\x1b[r\x1b" "8";
-
-std::string PushFlags(int flags) { return "\x1b[>" + std::to_string(flags) + "u"; }
 
 // Console text (code page 437) as the raw terminal takes it.
 std::string SessionText(std::string_view text) {
@@ -149,7 +146,7 @@ void SessionHost::EndProgram() {
   if (phase_ == Phase::kActive) EndActivation();
   listener_.reset();
   state_.reset();
-  if (host_flags_ != 0) link_.Write(kPopFlags);
+  link_.Write(HostPop());
   if (x11_ && !filter_->modes().focus_reports) link_.Write(kFocusReportsOff);
   link_.Write(filter_->Release());
   x11_.reset();
@@ -196,7 +193,7 @@ void SessionHost::StartSession() {
     Shadow().PlaceCursor(start_row_, start_col_);
     Shadow().Feed(SessionText(started_text_));
   }
-  if (host_flags_ != 0) start += PushFlags(host_flags_);
+  start += HostPush();
   if (source_ == HotKeySource::kX11) start += kFocusReportsOn;
   relay_ = std::make_unique<SignalRelay>(link_.out_fd(),
                                          link_.original_modes() ? &*link_.original_modes() : nullptr,
@@ -236,10 +233,7 @@ void SessionHost::Activate() {
   menu_on_alt_ = source_ != HotKeySource::kLinuxConsole && filter_->modes().alt_screen == 0;
   std::string bytes = MenuPreamble(filter_->modes());
   if (x11_) bytes += kFocusReportsOn;
-  if (menu_on_alt_) {
-    bytes += kAltScreenOn;
-    if (host_flags_ != 0) bytes += PushFlags(host_flags_);
-  }
+  if (menu_on_alt_) bytes += EnterAltScreen();
   link_.Write(bytes);
   CopyShadowToVideo(Shadow(), video_);
   shown_.reset();
@@ -253,10 +247,7 @@ void SessionHost::Activate() {
 void SessionHost::EndActivation() {
   if (x11_) DropX11Input();
   std::string bytes;
-  if (menu_on_alt_) {
-    if (host_flags_ != 0) bytes += kPopFlags;
-    bytes += kAltScreenOff;
-  }
+  if (menu_on_alt_) bytes += LeaveAltScreen();
   link_.Write(bytes);
   // Resized under the menu, the terminal cut or moved the session's own
   // screen its own way: it is drawn again from the shadow.
@@ -290,13 +281,21 @@ std::string SessionHost::LeaveBytes() const {
   std::string bytes;
   const bool menu_alt = phase_ == Phase::kActive && menu_on_alt_;
   const bool session_alt = filter_ && filter_->modes().alt_screen != 0;
-  if (menu_alt || session_alt) {
-    if (host_flags_ != 0) bytes += kPopFlags;
-    bytes += kAltScreenOff;
-  }
-  if (host_flags_ != 0) bytes += kPopFlags;
-  return bytes + kSaneModes;
+  if (menu_alt || session_alt) bytes += LeaveAltScreen();
+  return bytes + HostPop() + kSaneModes;
 }
+
+std::string SessionHost::HostPush() const {
+  return host_flags_ != 0 ? kitty::PushFlags(host_flags_) : std::string();
+}
+
+std::string SessionHost::HostPop() const {
+  return host_flags_ != 0 ? std::string(kitty::kPopFlags) : std::string();
+}
+
+std::string SessionHost::EnterAltScreen() const { return kAltScreenOn + HostPush(); }
+
+std::string SessionHost::LeaveAltScreen() const { return HostPop() + kAltScreenOff; }
 
 void SessionHost::UpdateLeave() {
   if (relay_) relay_->SetLeave(LeaveBytes());
@@ -311,19 +310,15 @@ void SessionHost::StopAndResume() {
   relay_->StopHere();
   link_.EnterRaw();
   size_ = link_.Size();
-  std::string bytes;
-  if (host_flags_ != 0) bytes += PushFlags(host_flags_);
+  std::string bytes = HostPush();
   if (phase_ == Phase::kActive) {
     resized_ = true;
-    if (menu_on_alt_) bytes += std::string(kAltScreenOn) + (host_flags_ != 0 ? PushFlags(host_flags_) : "");
+    if (menu_on_alt_) bytes += EnterAltScreen();
     link_.Write(bytes);
     if (last_video_ != nullptr) PresentMenu(*last_video_, true);
     return;
   }
-  if (filter_->modes().alt_screen != 0) {
-    bytes += kAltScreenOn;
-    if (host_flags_ != 0) bytes += PushFlags(host_flags_);
-  }
+  if (filter_->modes().alt_screen != 0) bytes += EnterAltScreen();
   link_.Write(bytes);
   ApplyResize();
   link_.Write(RepaintCells(Shadow()) + StateRestore(Shadow(), filter_->modes(), x11_ != nullptr));

@@ -127,6 +127,13 @@ class SessionHost : public ResidentServices {
   void EndActivation();
   void ApplyResize();
   std::string LeaveBytes() const;
+  // Our kitty flags pushed or popped on the screen in use (nothing when we
+  // keep none); the alternate screen entered with them pushed on it, and
+  // left with them popped.
+  std::string HostPush() const;
+  std::string HostPop() const;
+  std::string EnterAltScreen() const;
+  std::string LeaveAltScreen() const;
   void UpdateLeave();
   ShadowScreen& Shadow();
   void StopAndResume();
