@@ -37,24 +37,14 @@ constexpr const char* kSaneModes =
     "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
     "\x1b[?1004l\x1b[?2004l\x1b" "7\x1b[r\x1b" "8";
 
-// Console text (code page 437) as the raw terminal takes it.
-std::string SessionText(std::string_view text) {
+// Console text (code page 437) as UTF-8, each line feed as `line_end`:
+// "\r\n" for the raw terminal of the session, "\n" as it is before it,
+// while the terminal is still in its own modes.
+std::string ConsoleUtf8(std::string_view text, std::string_view line_end) {
   std::string bytes;
   for (char c : text) {
     if (c == '\n') {
-      bytes += "\r\n";
-    } else {
-      AppendUtf8(Cp437ToUnicode(static_cast<uint8_t>(c)), bytes);
-    }
-  }
-  return bytes;
-}
-
-std::string ConsoleUtf8(std::string_view text) {
-  std::string bytes;
-  for (char c : text) {
-    if (c == '\n') {
-      bytes += c;
+      bytes += line_end;
     } else {
       AppendUtf8(Cp437ToUnicode(static_cast<uint8_t>(c)), bytes);
     }
@@ -187,11 +177,11 @@ void SessionHost::StartSession() {
   if (source_ == HotKeySource::kLinuxConsole) {
     // The console keeps no alternate screen: the session starts on a
     // screen the shadow knows all of.
-    start = kClearScreen + SessionText(started_text_);
+    start = kClearScreen + ConsoleUtf8(started_text_, "\r\n");
   } else if (start_row_ >= 0) {
     // The cursor as the probe found it, then what was written since.
     Shadow().PlaceCursor(start_row_, start_col_);
-    Shadow().Feed(SessionText(started_text_));
+    Shadow().Feed(ConsoleUtf8(started_text_, "\r\n"));
   }
   start += HostPush();
   if (source_ == HotKeySource::kX11) start += kFocusReportsOn;
@@ -328,7 +318,7 @@ void SessionHost::ConsoleWrite(std::string_view text) {
   switch (phase_) {
     case Phase::kStarting:
       started_text_.append(text);
-      link_.Write(ConsoleUtf8(text));
+      link_.Write(ConsoleUtf8(text, "\n"));
       return;
     case Phase::kActive:
       EndActivation();
@@ -341,7 +331,7 @@ void SessionHost::ConsoleWrite(std::string_view text) {
     answer_text_.append(text);
     return;
   }
-  const std::string bytes = SessionText(text);
+  const std::string bytes = ConsoleUtf8(text, "\r\n");
   Shadow().Feed(bytes);
   link_.Write(bytes);
 }
