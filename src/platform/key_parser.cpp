@@ -168,11 +168,8 @@ Outcome DecodeUtf8Character(std::string_view seq) {
   const char32_t ch = *decoded.ch;
   const bool overlong = ch < 0x80 || (seq.size() > 2 && ch < 0x800) ||
                         (seq.size() > 3 && ch < 0x10000);
-  const std::optional<uint8_t> code = UnicodeToCp437(ch);
-  // A PC picture of a control code (an arrow, a smiley) would act as that
-  // control key when typed, so only the codes 128-255 are taken.
-  if (overlong || !code || *code < 0x80) return {Verdict::kDone, std::nullopt};
-  return {Verdict::kDone, key::Char(static_cast<char>(*code))};
+  if (overlong) return {Verdict::kDone, std::nullopt};
+  return {Verdict::kDone, pc_key::CharKey(ch)};
 }
 
 std::optional<Key> PlainKey(char byte) {
