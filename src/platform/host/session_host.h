@@ -31,7 +31,6 @@
 
 #include "platform/console.h"
 #include "platform/display.h"
-#include "platform/host/hot_key_choice.h"
 #include "platform/host/focus_gate.h"
 #include "platform/host/hot_key_choice.h"
 #include "platform/host/child_key_encoder.h"
