@@ -39,9 +39,10 @@ void ShadowGrid::Erase(int top, int bottom, int left, int right, const ShadowPen
   if (left >= right) return;
   const ShadowCell blank = Blank(pen);
   for (int row = top; row < bottom; ++row) {
+    // The halves these two may blank inside the range are filled anyway.
+    SplitWide(row, left);
+    SplitWide(row, right - 1);
     ShadowCell* line = row_ptrs_[row];
-    if (line[left].width == 0 && left > 0) line[left - 1] = Blank(line[left - 1].pen);
-    if (line[right - 1].width == 2 && right < cols_) line[right] = Blank(line[right].pen);
     std::fill(line + left, line + right, blank);
   }
 }
