@@ -21,9 +21,6 @@ bool IsLeader(char c) { return c >= '<' && c <= '?'; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
 bool IsParameter(char c) { return c >= 0x20 && c < 0x40; }
 
-constexpr auto KittyPush = kitty::PushFlags;
-constexpr std::string_view kKittyPop = kitty::kPopFlags;
-
 // A control sequence taken apart: CSI leader params intermediates final.
 struct Sequence {
   char leader = 0;
@@ -240,7 +237,7 @@ std::string OutputFilter::Release() {
   host_flags_ = 0;
   host_focus_reports_ = false;
   const int flags = child_kitty_flags();
-  return flags != 0 ? KittyPush(flags) : std::string();
+  return flags != 0 ? kitty::PushFlags(flags) : std::string();
 }
 
 // The child's own flags, per screen, never sent on: push, pop, set, query.
@@ -280,13 +277,13 @@ void OutputFilter::ModeChange(std::string_view params, bool dec, bool set, Outpu
   });
   const bool alternate = modes_.alt_screen != 0;
   if (was_alternate && !alternate && host_pushed_[1]) {
-    out.to_terminal += kKittyPop;
+    out.to_terminal += kitty::kPopFlags;
     host_pushed_[1] = false;
   }
   out.to_terminal += held_;
   if (focus_off && host_focus_reports_) out.to_terminal += kFocusReportsOn;
   if (!was_alternate && alternate && host_flags_ != 0) {
-    out.to_terminal += KittyPush(host_flags_);
+    out.to_terminal += kitty::PushFlags(host_flags_);
     host_pushed_[1] = true;
   }
 }
@@ -331,7 +328,7 @@ void OutputFilter::HardReset(Output out) {
   host_pushed_ = {};
   if (host_focus_reports_) out.to_terminal += kFocusReportsOn;
   if (host_flags_ == 0) return;
-  out.to_terminal += KittyPush(host_flags_);
+  out.to_terminal += kitty::PushFlags(host_flags_);
   host_pushed_[0] = true;
 }
 

@@ -76,6 +76,7 @@ void TerminalLink::StartWriter() {
 
 // Before the writer runs, bytes go out here and now.
 void TerminalLink::Write(std::string_view bytes) {
+  if (bytes.empty()) return;
   if (writer_) {
     writer_->Feed(bytes);
     writer_->Wait();
