@@ -187,7 +187,7 @@ void SessionHost::StartSession() {
   if (source_ == HotKeySource::kX11) start += kFocusReportsOn;
   relay_ = std::make_unique<SignalRelay>(link_.out_fd(),
                                          link_.original_modes() ? &*link_.original_modes() : nullptr,
-                                         LeaveBytes(), SignalRelay::Stop::kRelayed);
+                                         LeaveBytes());
   link_.EnterRaw();
   phase_ = Phase::kAsleep;
   Shadow().Feed(start);

@@ -97,9 +97,8 @@ Handler HandlerOf(Kind kind) {
   }
 }
 
-// The fatal signals and a stop left to its default keep what they had.
-bool Replaces(const Handled& handled, SignalRelay::Stop stop) {
-  if (handled.kind == Kind::kStop) return stop == SignalRelay::Stop::kRelayed;
+// A fatal signal that was ignored stays ignored.
+bool Replaces(const Handled& handled) {
   if (handled.kind != Kind::kFatal) return true;
   struct sigaction current {};
   sigaction(handled.signal, nullptr, &current);
@@ -128,7 +127,7 @@ void CopyLeave(const std::string& leave) {
 
 }  // namespace
 
-SignalRelay::SignalRelay(int tty_fd, const termios* modes, const std::string& leave, Stop stop) {
+SignalRelay::SignalRelay(int tty_fd, const termios* modes, const std::string& leave) {
   if (g_installed) throw std::logic_error("a signal relay exists already");
   int fds[2];
   if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
@@ -144,7 +143,7 @@ SignalRelay::SignalRelay(int tty_fd, const termios* modes, const std::string& le
   g_redraw = 0;
   g_stop = 0;
   for (size_t i = 0; i < std::size(kHandled); ++i) {
-    g_replaced[i] = Replaces(kHandled[i], stop);
+    g_replaced[i] = Replaces(kHandled[i]);
     if (g_replaced[i]) Install(kHandled[i].signal, HandlerOf(kHandled[i].kind), &g_previous[i]);
   }
   g_installed = true;

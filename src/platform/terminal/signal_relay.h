@@ -25,18 +25,10 @@ class SignalRelay {
   // Leave bytes beyond this are cut: the handlers have no heap.
   static constexpr size_t kMaxLeave = 1024;
 
-  // What SIGTSTP does while the relay exists.
-  enum class Stop {
-    kDefault,  // its default action: the process stops, the terminal as it is
-    kRelayed,  // caught: TakeStop() tells the owner, which gives the terminal
-               // back, calls StopHere() and takes the terminal again
-  };
-
   // `leave` gives the terminal on `tty_fd` back; `modes`, if not null, are
   // its modes from before we changed them. Throws std::system_error if no
   // self-pipe can be made, std::logic_error if a relay exists already.
-  SignalRelay(int tty_fd, const termios* modes, const std::string& leave,
-              Stop stop = Stop::kDefault);
+  SignalRelay(int tty_fd, const termios* modes, const std::string& leave);
   ~SignalRelay();
   SignalRelay(const SignalRelay&) = delete;
   SignalRelay& operator=(const SignalRelay&) = delete;
@@ -53,7 +45,8 @@ class SignalRelay {
   int terminating() const;
   // Whether a SIGWINCH or SIGCONT came since the last call.
   bool TakeRedraw();
-  // Whether a SIGTSTP came since the last call (Stop::kRelayed only).
+  // Whether a SIGTSTP came since the last call. SIGTSTP is caught: the
+  // owner gives the terminal back, calls StopHere() and takes it again.
   bool TakeStop();
   // Stops the process as SIGTSTP would have; returns once it continues.
   void StopHere();

@@ -49,8 +49,7 @@ std::string TerminalScreen::Enter() {
   // The relay comes first, so that no signal finds the terminal changed
   // and nobody to give it back.
   relay_ = std::make_unique<SignalRelay>(tty_fd_, saved_modes_ ? &*saved_modes_ : nullptr,
-                                         LeaveBytes(caps_, !caps_.ss.empty()),
-                                         SignalRelay::Stop::kRelayed);
+                                         LeaveBytes(caps_, !caps_.ss.empty()));
   if (saved_modes_) {
     const termios raw = RawModes(*saved_modes_);
     tcsetattr(tty_fd_, TCSADRAIN, &raw);
