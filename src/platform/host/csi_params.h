@@ -1,11 +1,32 @@
-// The parameters of a control sequence (CSI 1;2;3 x): a walk over them
-// and the value of one, for the units that read the child's output.
+// What the units that read the child's output share about its escape
+// and control sequences: the classes of their bytes, the run of parameter
+// bytes taken into a held sequence, and the parameters (CSI 1;2;3 x): a
+// walk over them and the value of one.
 #pragma once
 
 #include <charconv>
+#include <string>
 #include <string_view>
 
 namespace dialmap::csi {
+
+inline bool Cancels(char c) { return c == 0x18 || c == 0x1a; }  // CAN, SUB
+// After ESC: OSC, DCS, APC, PM, SOS.
+inline bool StartsString(char c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
+inline bool IsLeader(char c) { return c >= '<' && c <= '?'; }
+inline bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
+// Parameter and intermediate bytes alike: what goes on a sequence.
+inline bool IsParameter(char c) { return c >= 0x20 && c < 0x40; }
+
+// Appends the parameter bytes at the start of `bytes` to `held` while it is
+// shorter than `max_held`; returns how many it took.
+inline size_t TakeParameters(std::string_view bytes, std::string& held, size_t max_held) {
+  size_t run = 0;
+  const size_t room = held.size() < max_held ? max_held - held.size() : 0;
+  while (run < bytes.size() && run < room && IsParameter(bytes[run])) ++run;
+  held.append(bytes.substr(0, run));
+  return run;
+}
 
 // Calls `visit` with each ';'-separated parameter, empty ones included.
 template <typename Visit>

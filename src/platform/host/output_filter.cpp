@@ -15,11 +15,11 @@ constexpr char kBel = 0x07;
 constexpr char kSo = 0x0e;
 constexpr char kSi = 0x0f;
 
-bool Cancels(char c) { return c == 0x18 || c == 0x1a; }
-bool StartsString(char c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
-bool IsLeader(char c) { return c >= '<' && c <= '?'; }
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
-bool IsParameter(char c) { return c >= 0x20 && c < 0x40; }
+using csi::Cancels;
+using csi::IsControl;
+using csi::IsLeader;
+using csi::IsParameter;
+using csi::StartsString;
 
 // A control sequence taken apart: CSI leader params intermediates final.
 struct Sequence {
@@ -70,7 +70,7 @@ void OutputFilter::Feed(std::string_view bytes, std::string& to_terminal, std::s
         break;
       case State::kEscape: Escape(bytes[at++], out); break;
       case State::kCsi:
-        at += Parameters(bytes.substr(at));
+        at += csi::TakeParameters(bytes.substr(at), held_, kMaxHeld);
         if (at < bytes.size()) Csi(bytes[at++], out);
         break;
       case State::kCsiOverlong: CsiOverlong(bytes[at++], out); break;
@@ -165,15 +165,6 @@ void OutputFilter::EndEscape(Output out) {
     modes_.charsets[held_[1] - '('] = held_[2];
   }
   out.to_terminal += held_;
-}
-
-// The parameter bytes of a sequence taken as one run.
-size_t OutputFilter::Parameters(std::string_view bytes) {
-  size_t run = 0;
-  const size_t room = held_.size() < kMaxHeld ? kMaxHeld - held_.size() : 0;
-  while (run < bytes.size() && run < room && IsParameter(bytes[run])) ++run;
-  held_.append(bytes.substr(0, run));
-  return run;
 }
 
 void OutputFilter::Csi(char c, Output out) {

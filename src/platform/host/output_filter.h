@@ -97,7 +97,6 @@ class OutputFilter {
   size_t InString(std::string_view bytes, Output out);
   bool Interrupts(char c, Output out);
   void Escape(char c, Output out);
-  size_t Parameters(std::string_view bytes);
   void Csi(char c, Output out);
   void CsiOverlong(char c, Output out);
   void EndEscape(Output out);

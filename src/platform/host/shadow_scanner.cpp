@@ -8,19 +8,18 @@
 namespace dialmap {
 namespace {
 
+using csi::Cancels;
 using csi::ForEachParam;
+using csi::IsControl;
+using csi::IsLeader;
+using csi::IsParameter;
 using csi::ParamValue;
+using csi::StartsString;
 
 constexpr char kEsc = 0x1b;
 constexpr char kBel = 0x07;
-constexpr char kCan = 0x18;
-constexpr char kSub = 0x1a;
 
-bool Cancels(char c) { return c == kCan || c == kSub; }
 bool Ignored(char c) { return c == 0 || c == 0x7f; }
-bool StartsString(char c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
-bool IsLeader(char c) { return c >= '<' && c <= '?'; }
-bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20; }
 
 size_t Utf8Length(unsigned char lead) {
   return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
@@ -47,7 +46,7 @@ void ShadowScanner::Feed(std::string_view bytes) {
       at += Ground(bytes.substr(at));
       continue;
     }
-    if (state_ == State::kCsi) at += Parameters(bytes.substr(at));
+    if (state_ == State::kCsi) at += csi::TakeParameters(bytes.substr(at), held_, kMaxHeld);
     if (at == bytes.size()) break;
     const char c = bytes[at++];
     switch (state_) {
@@ -59,15 +58,6 @@ void ShadowScanner::Feed(std::string_view bytes) {
       case State::kGround: break;
     }
   }
-}
-
-// The parameter bytes of a sequence taken as one run.
-size_t ShadowScanner::Parameters(std::string_view bytes) {
-  size_t run = 0;
-  const size_t room = held_.size() < kMaxHeld ? kMaxHeld - held_.size() : 0;
-  while (run < bytes.size() && run < room && bytes[run] >= 0x20 && bytes[run] < 0x40) ++run;
-  held_.append(bytes.substr(0, run));
-  return run;
 }
 
 size_t ShadowScanner::CompleteCharacter(std::string_view bytes) {
@@ -161,7 +151,7 @@ void ShadowScanner::Csi(char c) {
   } else if (Ignored(c)) {
   } else if (IsControl(c)) {
     sink_.Emulate(std::string_view(&c, 1));
-  } else if (c < 0x40 && c >= 0x20) {
+  } else if (IsParameter(c)) {
     held_ += c;
     if (held_.size() <= kMaxHeld) return;
     sink_.Emulate(held_);
@@ -182,7 +172,7 @@ void ShadowScanner::CsiOverlong(char c) {
     return;
   }
   sink_.Emulate(std::string_view(&c, 1));
-  const bool goes_on = IsControl(c) || Ignored(c) || (c >= 0x20 && c < 0x40);
+  const bool goes_on = IsControl(c) || Ignored(c) || IsParameter(c);
   if (!goes_on || Cancels(c)) state_ = State::kGround;
 }
 
@@ -222,8 +212,7 @@ void ShadowScanner::EndCsi() {
     sink_.Emulate("\x1b" "8");
     sink_.CursorRestored();
   } else if (plain && leader.empty() && final_byte == 'b') {
-    const size_t end = body.find(';');
-    const int count = ParamValue(body.substr(0, end));
+    const int count = csi::NthParam(body, 0);
     sink_.Repeat(count == 0 ? 1 : count < 0 ? std::numeric_limits<int>::max() : count);
   } else if (held_ == "\x1b[!p") {
     left_right_margins_ = false;

@@ -49,7 +49,6 @@ class ShadowScanner {
 
   size_t Ground(std::string_view bytes);
   size_t CompleteCharacter(std::string_view bytes);
-  size_t Parameters(std::string_view bytes);
   void EmulateText(std::string_view text);
   void Escape(char c);
   void Csi(char c);
