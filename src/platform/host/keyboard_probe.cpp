@@ -4,10 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 #include <optional>
 #include <vector>
 
+#include "platform/host/csi_params.h"
 #include "platform/host/deadline_poll.h"
 
 namespace dialmap {
@@ -34,16 +34,13 @@ size_t SequenceEnd(std::string_view bytes) {
 // The numbers of a parameter string "12;5"; nullopt unless all are digits.
 std::optional<std::vector<int>> Numbers(std::string_view params) {
   std::vector<int> numbers;
-  while (true) {
-    int value = 0;
-    const auto [end, error] = std::from_chars(params.data(), params.data() + params.size(), value);
-    if (error != std::errc() || value < 0) return std::nullopt;
-    numbers.push_back(value);
-    params.remove_prefix(static_cast<size_t>(end - params.data()));
-    if (params.empty()) return numbers;
-    if (params.front() != ';') return std::nullopt;
-    params.remove_prefix(1);
-  }
+  bool all_numbers = true;
+  csi::ForEachParam(params, [&](std::string_view param) {
+    numbers.push_back(csi::ParamValue(param, -1));
+    all_numbers = all_numbers && numbers.back() >= 0;
+  });
+  if (!all_numbers) return std::nullopt;
+  return numbers;
 }
 
 }  // namespace
