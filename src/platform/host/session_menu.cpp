@@ -28,11 +28,7 @@ void SessionHost::PresentMenu(const VideoMemory& video, bool force) {
   shown_ = std::move(frame.state);
 }
 
-bool SessionHost::CanShowRows(int rows) const {
-  if (rows == 25) return true;
-  const TerminalSize size = link_.Size();
-  return size.cols >= VideoMemory::kColumns && size.rows >= rows;
-}
+bool SessionHost::CanShowRows(int rows) const { return rows == 25 || link_.Size().Shows(rows); }
 
 Key SessionHost::NextMenuKey() {
   for (;;) {

@@ -24,6 +24,8 @@ struct TerminalSize {
   int rows = 25;
   int cols = 80;
   bool operator==(const TerminalSize&) const = default;
+  // Whether `text_rows` rows of the PC's 80 columns fit.
+  bool Shows(int text_rows) const { return cols >= VideoMemory::kColumns && rows >= text_rows; }
 };
 
 struct Picture {
@@ -33,7 +35,7 @@ struct Picture {
   bool blink = true;
   TerminalSize size;
 
-  bool Fits() const { return size.cols >= VideoMemory::kColumns && size.rows >= rows; }
+  bool Fits() const { return size.Shows(rows); }
   // `row` and `col` from 0.
   const Cell& At(int row, int col) const {
     return cells[static_cast<size_t>(row * VideoMemory::kColumns + col)];

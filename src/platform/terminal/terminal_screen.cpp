@@ -127,10 +127,9 @@ void TerminalScreen::Suspend() {
   Redraw(caps_.smcup);
 }
 
+// 25 rows are always shown, cut to a smaller terminal.
 bool TerminalScreen::CanShowRows(int rows) const {
-  if (rows == 25) return true;
-  const TerminalSize size = TerminalSizeOf(tty_fd_);
-  return size.cols >= VideoMemory::kColumns && size.rows >= rows;
+  return rows == 25 || TerminalSizeOf(tty_fd_).Shows(rows);
 }
 
 Key TerminalScreen::NextKey() {
