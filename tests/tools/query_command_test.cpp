@@ -4,42 +4,54 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "e2e/harness/piped_run.h"
 #include "support/test_data_dir.h"
-#include "tools/run_program.h"
 
 namespace dialmap {
 namespace {
 
-using testing::ProgramOptions;
-using testing::ProgramRun;
-using testing::RunProgram;
+using e2e::ExitStatus;
+using e2e::PipedOptions;
+using e2e::PipedResult;
+using e2e::StandardOutput;
+
+// A run that takes longer has hung.
+constexpr std::chrono::seconds kLimit{10};
 
 const std::string kHeader = "query,kind,area_code,prefix,city,zone,error\r\n";
 const std::string kVanNuys = "818-555-1234,number,818,555,VAN NUYS,LOCAL,\r\n";
 
-ProgramRun Query(std::vector<std::string> args, ProgramOptions options = {}) {
-  args.insert(args.begin(), {"query", "--data", DIALMAP_SAMPLE_DIR});
-  return RunProgram(DIALMAP_DATA_TOOL, args, options);
+PipedResult Tool(std::vector<std::string> args, PipedOptions options = {}) {
+  options.binary = DIALMAP_DATA_TOOL;
+  options.args = std::move(args);
+  options.limit = kLimit;
+  return e2e::RunPiped(options);
 }
 
-ProgramRun QueryInput(const std::string& input, std::vector<std::string> args = {}) {
+PipedResult Query(std::vector<std::string> args, PipedOptions options = {}) {
+  args.insert(args.begin(), {"query", "--data", DIALMAP_SAMPLE_DIR});
+  return Tool(std::move(args), std::move(options));
+}
+
+PipedResult QueryInput(const std::string& input, std::vector<std::string> args = {}) {
   return Query(std::move(args), {.input = input});
 }
 
 TEST(QueryCommandTest, WordsOfTheCommandLineAreSplitAsTheBatchRunSplitsThem) {
-  const ProgramRun run = Query({"818-555-1234", "150 VAN_NUYS"});
-  EXPECT_EQ(run.status, 0) << run.err;
+  const PipedResult run = Query({"818-555-1234", "150 VAN_NUYS"});
+  EXPECT_EQ(run.status, ExitStatus::Exited(0)) << run.err;
   EXPECT_EQ(run.out.substr(0, kHeader.size() + kVanNuys.size()), kHeader + kVanNuys);
   EXPECT_NE(run.out.find("\r\n150,error,,,,,Prefix too low\r\nVAN NUYS,city,818,"), std::string::npos);
   EXPECT_EQ(run.err, "");
 }
 
 TEST(QueryCommandTest, JsonLines) {
-  const ProgramRun run = Query({"--format=jsonl", "818-555-1234"});
+  const PipedResult run = Query({"--format=jsonl", "818-555-1234"});
   EXPECT_EQ(run.out,
             "{\"query\":\"818-555-1234\",\"kind\":\"number\",\"area_code\":\"818\",\"prefix\":\"555\","
             "\"city\":\"VAN NUYS\",\"zone\":\"LOCAL\",\"error\":\"\"}\n");
@@ -48,8 +60,8 @@ TEST(QueryCommandTest, JsonLines) {
 TEST(QueryCommandTest, LinesOfStandardInputWhateverTheyHold) {
   const std::string input = "818-555-1234\n\n   \r\n818-555-1234 \xff 818-555-1234\r\n"
                             "  818-555-1234  \n818-555-1234";
-  const ProgramRun run = QueryInput(input);
-  EXPECT_EQ(run.status, 0) << run.err;
+  const PipedResult run = QueryInput(input);
+  EXPECT_EQ(run.status, ExitStatus::Exited(0)) << run.err;
   EXPECT_EQ(run.out, kHeader + kVanNuys +
                          "818-555-1234 ? 818-555-1234,error,,,,,line 4 is not valid UTF-8\r\n" +
                          kVanNuys + kVanNuys);
@@ -61,8 +73,8 @@ TEST(QueryCommandTest, LongLines) {
   std::string words;
   while (words.size() < 1000000) words += "818-555-1234 ";
   const std::string too_long(3 << 20, '5');
-  const ProgramRun run = QueryInput(words + "\n" + too_long + "\n818-555-1234\n");
-  EXPECT_EQ(run.status, 0) << run.err;
+  const PipedResult run = QueryInput(words + "\n" + too_long + "\n818-555-1234\n");
+  EXPECT_EQ(run.status, ExitStatus::Exited(0)) << run.err;
   std::string expected = kHeader;
   for (int i = 0; i < 200; ++i) expected += kVanNuys;
   expected += ",error,,,,,line 1 has more than 200 words; the rest are not answered\r\n";
@@ -74,10 +86,10 @@ TEST(QueryCommandTest, LongLines) {
 }
 
 TEST(QueryCommandTest, OutputThatCannotBeWrittenEndsWithStatusOne) {
-  for (const ProgramOptions& options : {ProgramOptions{.close_stdout = true},
-                                        ProgramOptions{.stdout_path = "/dev/full"}}) {
-    const ProgramRun run = Query({"818"}, options);
-    EXPECT_EQ(run.status, 1);
+  for (const PipedOptions& options : {PipedOptions{.output = StandardOutput::kClosed},
+                                      PipedOptions{.output = StandardOutput::kFull}}) {
+    const PipedResult run = Query({"818"}, options);
+    EXPECT_EQ(run.status, ExitStatus::Exited(1));
     EXPECT_EQ(run.err.rfind("dialmap-data: cannot write the answers: ", 0), 0u) << run.err;
   }
 }
@@ -93,8 +105,8 @@ TEST(QueryCommandTest, DamagedOrMissingDataGivesOneMessageBeforeAnyOutput) {
       {empty.directory(), "dmcity.dat: No such file or directory\n"},
   };
   for (const auto& [directory, message] : cases) {
-    const ProgramRun run = RunProgram(DIALMAP_DATA_TOOL, {"query", "--data", directory, "818"});
-    EXPECT_EQ(run.status, 1);
+    const PipedResult run = Tool({"query", "--data", directory, "818"});
+    EXPECT_EQ(run.status, ExitStatus::Exited(1));
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
@@ -104,8 +116,8 @@ TEST(QueryCommandTest, DamagedOrMissingDataGivesOneMessageBeforeAnyOutput) {
 TEST(QueryCommandTest, BadOptionsAreUsageErrors) {
   for (const std::vector<std::string>& args :
        {std::vector<std::string>{"query", "--format", "xml"}, {"query", "--frmat=csv"}}) {
-    const ProgramRun run = RunProgram(DIALMAP_DATA_TOOL, args);
-    EXPECT_EQ(run.status, 2);
+    const PipedResult run = Tool(args);
+    EXPECT_EQ(run.status, ExitStatus::Exited(2));
     EXPECT_NE(run.err.find("Usage: dialmap-data query"), std::string::npos);
   }
   // After "--" every argument is a word.

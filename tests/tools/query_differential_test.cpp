@@ -6,19 +6,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/harness/piped_run.h"
 #include "support/test_data_dir.h"
-#include "tools/run_program.h"
 
 namespace dialmap {
 namespace {
 
-using testing::ProgramRun;
-using testing::RunProgram;
+using e2e::ExitStatus;
+using e2e::PipedResult;
+using e2e::RunPiped;
+
+// A run that takes longer has hung.
+constexpr std::chrono::seconds kLimit{10};
 
 struct Record {
   std::string query, kind, area_code, prefix, city, zone, error;
@@ -123,7 +128,8 @@ std::vector<std::string> ScreenLines(const std::vector<Record>& records) {
 
 // The batch run's lines for `word`, without the title and empty lines.
 std::vector<std::string> BatchLines(const std::string& word, const std::string& directory) {
-  const ProgramRun run = RunProgram(DIALMAP_BINARY, {word}, {.directory = directory});
+  const PipedResult run =
+      RunPiped({.binary = DIALMAP_BINARY, .args = {word}, .working_dir = directory, .limit = kLimit});
   std::vector<std::string> lines;
   std::istringstream out(run.out);
   for (std::string line; std::getline(out, line);) {
@@ -171,8 +177,8 @@ TEST(QueryDifferentialTest, RecordsSayWhatTheBatchRunPrints) {
     std::vector<std::string> args = {"query", "--data", data.directory(), "--"};
     args.insert(args.end(), words.begin() + static_cast<std::ptrdiff_t>(first),
                 words.begin() + static_cast<std::ptrdiff_t>(std::min(first + 100, words.size())));
-    const ProgramRun query = RunProgram(DIALMAP_DATA_TOOL, args);
-    ASSERT_EQ(query.status, 0) << query.err;
+    const PipedResult query = RunPiped({.binary = DIALMAP_DATA_TOOL, .args = args, .limit = kLimit});
+    ASSERT_EQ(query.status, ExitStatus::Exited(0)) << query.err;
     for (Record& r : ParseCsv(query.out)) records.push_back(std::move(r));
   }
 

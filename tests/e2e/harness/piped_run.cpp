@@ -16,8 +16,6 @@
 namespace dialmap::e2e {
 namespace {
 
-constexpr std::chrono::seconds kLimit{20};
-
 [[noreturn]] void Fail(const std::string& what) {
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
@@ -86,9 +84,10 @@ class Attributes {
   posix_spawnattr_t attributes_{};
 };
 
-// Reads both descriptors to their end (or until the limit).
-bool ReadBoth(int out_fd, int err_fd, std::string& out, std::string& err) {
-  const auto deadline = std::chrono::steady_clock::now() + kLimit;
+// Reads both descriptors to their end (or until `limit`).
+bool ReadBoth(int out_fd, int err_fd, std::chrono::milliseconds limit, std::string& out,
+              std::string& err) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
   pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
   std::string* sinks[2] = {&out, &err};
   while (fds[0].fd >= 0 || fds[1].fd >= 0) {
@@ -139,7 +138,7 @@ PipedResult RunPiped(const PipedOptions& options) {
   }
   for (int fd : {in, out.write, err.write}) close(fd);
   PipedResult result;
-  if (!ReadBoth(out.read, err.read, result.out, result.err)) {
+  if (!ReadBoth(out.read, err.read, options.limit, result.out, result.err)) {
     kill(pid, SIGKILL);
     Reap(pid);
     throw std::runtime_error(options.binary + " did not end; its errors so far: " + result.err);

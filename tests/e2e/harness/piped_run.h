@@ -4,6 +4,7 @@
 // a program still running after it is killed, and the test fails.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct PipedOptions {
   EnvironmentChanges env = {};  // applied after the defaults of ChildEnvironment
   std::string input = {};
   StandardOutput output = StandardOutput::kPipe;
+  std::chrono::milliseconds limit = std::chrono::seconds(20);  // for the whole run
 };
 
 struct PipedResult {
