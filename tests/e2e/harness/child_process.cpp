@@ -5,7 +5,6 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,7 +14,7 @@
 #include <stdexcept>
 #include <string_view>
 
-extern char** environ;
+#include "e2e/harness/pty_spawn.h"
 
 namespace dialmap::e2e {
 namespace {
@@ -25,30 +24,11 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr Milliseconds kStopGrace{3000};
 
-std::vector<std::string> Environment(const ProcessOptions& options) {
-  std::vector<std::string> env;
-  for (char** entry = environ; *entry != nullptr; ++entry) {
-    const std::string_view text(*entry);
-    if (!options.env.contains(std::string(text.substr(0, text.find('='))))) env.emplace_back(text);
-  }
-  for (const auto& [name, value] : options.env) {
-    if (value) env.push_back(name + "=" + *value);
-  }
-  return env;
-}
-
-std::vector<char*> Pointers(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 pid_t Spawn(const ProcessOptions& options, std::vector<std::pair<int, int>> fds) {
   const std::optional<std::string> path = FindProgram(options.argv.at(0));
   if (!path) throw std::runtime_error(options.argv[0] + " is not installed");
   std::vector<std::string> args = options.argv;
-  std::vector<std::string> env = Environment(options);
+  std::vector<std::string> env = ApplyEnvironment(options.env);
   std::vector<char*> argv = Pointers(args);
   std::vector<char*> envp = Pointers(env);
   posix_spawn_file_actions_t actions;
@@ -64,8 +44,6 @@ pid_t Spawn(const ProcessOptions& options, std::vector<std::pair<int, int>> fds)
   return pid;
 }
 
-int PidFd(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
-
 // Until the process behind `pidfd` has ended or `timeout` passed.
 bool WaitEnded(int pidfd, Milliseconds timeout) {
   pollfd fds[] = {{pidfd, POLLIN, 0}};
@@ -75,7 +53,7 @@ bool WaitEnded(int pidfd, Milliseconds timeout) {
 }  // namespace
 
 BackgroundProcess::BackgroundProcess(const ProcessOptions& options)
-    : pid_(Spawn(options, options.fds)), pidfd_(PidFd(pid_)) {}
+    : pid_(Spawn(options, options.fds)), pidfd_(PidFdOpen(pid_)) {}
 
 BackgroundProcess::~BackgroundProcess() {
   Stop();
@@ -118,7 +96,7 @@ CommandResult RunCommand(const ProcessOptions& options, Milliseconds timeout) {
     result.out.append(buffer, static_cast<size_t>(n));
   }
   close(out[0]);
-  const int pidfd = PidFd(pid);
+  const int pidfd = PidFdOpen(pid);
   const auto left = std::chrono::duration_cast<Milliseconds>(deadline - SteadyClock::now());
   if (!WaitEnded(pidfd, std::max(left, Milliseconds(0)))) kill(pid, SIGKILL);
   close(pidfd);

@@ -24,10 +24,6 @@ namespace {
   throw std::runtime_error(what + ": " + std::strerror(errno));
 }
 
-// glibc 2.36 declares pidfd_open without C linkage; the system call is
-// the same everywhere.
-int PidFdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
-
 void SetCloseOnExec(int fd) { fcntl(fd, F_SETFD, fcntl(fd, F_GETFD) | FD_CLOEXEC); }
 
 // Between fork and execve: async-signal-safe calls only. A failure is
@@ -67,12 +63,7 @@ int ReadLaunchReport(int report) {
 
 }  // namespace
 
-std::vector<std::string> ChildEnvironment(const EnvironmentChanges& env) {
-  EnvironmentChanges changes = {
-      {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", std::nullopt},
-      {"LC_CTYPE", std::nullopt}, {"LINES", std::nullopt}, {"COLUMNS", std::nullopt},
-  };
-  for (const auto& [name, value] : env) changes[name] = value;
+std::vector<std::string> ApplyEnvironment(const EnvironmentChanges& changes) {
   std::vector<std::string> result;
   for (char** entry = environ; *entry != nullptr; ++entry) {
     const std::string_view text(*entry);
@@ -84,12 +75,23 @@ std::vector<std::string> ChildEnvironment(const EnvironmentChanges& env) {
   return result;
 }
 
+std::vector<std::string> ChildEnvironment(const EnvironmentChanges& env) {
+  EnvironmentChanges changes = {
+      {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", std::nullopt},
+      {"LC_CTYPE", std::nullopt}, {"LINES", std::nullopt}, {"COLUMNS", std::nullopt},
+  };
+  for (const auto& [name, value] : env) changes[name] = value;
+  return ApplyEnvironment(changes);
+}
+
 std::vector<char*> Pointers(std::vector<std::string>& strings) {
   std::vector<char*> pointers;
   for (std::string& s : strings) pointers.push_back(s.data());
   pointers.push_back(nullptr);
   return pointers;
 }
+
+int PidFdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
 
 void PrintTo(const ExitStatus& status, std::ostream* out) {
   if (status.signaled) {

@@ -19,14 +19,22 @@ namespace dialmap::e2e {
 // Changes to the test's environment; nullopt removes a variable.
 using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 
+// The test's environment with `changes` applied; "NAME=value" each.
+std::vector<std::string> ApplyEnvironment(const EnvironmentChanges& changes);
+
 // What a program started by a test sees: the test's environment with the
 // defaults TERM=xterm-256color and LANG=C.UTF-8 (LC_ALL, LC_CTYPE, LINES
 // and COLUMNS removed, so that the character set and the terminal's size
-// are the test's choice), then `env` applied; "NAME=value" each.
+// are the test's choice), then `env` applied.
 std::vector<std::string> ChildEnvironment(const EnvironmentChanges& env);
 
 // The null-terminated array of pointers into `strings` that execve takes.
 std::vector<char*> Pointers(std::vector<std::string>& strings);
+
+// A descriptor readable once the process has ended (pidfd_open), -1 on
+// failure. glibc 2.36 declares pidfd_open without C linkage; the system
+// call is the same everywhere.
+int PidFdOpen(pid_t pid);
 
 struct SessionOptions {
   std::string binary = {};
