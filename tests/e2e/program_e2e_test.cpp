@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <set>
@@ -15,6 +14,7 @@
 
 #include "e2e/harness/pty_session.h"
 #include "e2e/harness/temp_data_dir.h"
+#include "support/scripted_file_calls.h"
 
 namespace dialmap::e2e {
 
@@ -117,16 +117,12 @@ TEST_F(ProgramE2eTest, TerminatingSignalsGiveTheTerminalBack) {
 }
 
 TEST_F(ProgramE2eTest, AWriteLockOfAnotherProgramIsWaitedFor) {
-  const int fd = open(dir.PathOf("dialmap.dat").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  struct flock lock {};
-  lock.l_type = F_WRLCK;
-  lock.l_whence = SEEK_SET;
-  ASSERT_EQ(fcntl(fd, F_OFD_SETLK, &lock), 0);
+  dialmap::testing::LockHeldElsewhere lock(dir.PathOf("dialmap.dat"), F_WRLCK);
+  ASSERT_TRUE(lock.held());
   PtySession session(Batch());
   ASSERT_TRUE(session.WaitQuiet(Milliseconds(300)));
   EXPECT_EQ(session.output().find("555-1234"), std::string::npos);
-  close(fd);  // gives the lock up
+  lock.Release();  // gives the lock up
   ASSERT_TRUE(session.WaitForRow(3, kAnswer));
   session.Send("x");
   ASSERT_TRUE(session.WaitForExit());

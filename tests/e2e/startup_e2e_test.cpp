@@ -3,16 +3,18 @@
 // whatever the command line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "e2e/harness/pty_session.h"
 #include "e2e/harness/temp_data_dir.h"
+#include "support/scripted_file_calls.h"
 
 namespace dialmap::e2e {
 namespace {
+
+using dialmap::testing::LockHeldElsewhere;
 
 const std::string kCityMessage = "The file DMCITY.DAT must be in the current directory!";
 const std::string kPrefixMessage = "The file DIALMAP.DAT must be in the current directory!";
@@ -135,16 +137,13 @@ TEST(StartUpE2eTest, ADataFileLockedElsewhereEndsTheRunWithAMessage) {
     TempDataDir dir;
     dir.CopySampleData();
     const std::string before = dir.ReadFile("dialmap.dat");
-    const int held = open(dir.PathOf(c.locked).c_str(), O_RDWR | O_CLOEXEC);
-    struct flock lock {};
-    lock.l_type = F_WRLCK;
-    ASSERT_EQ(fcntl(held, F_OFD_SETLK, &lock), 0);
+    const LockHeldElsewhere held(dir.PathOf(c.locked), F_WRLCK);
+    ASSERT_TRUE(held.held());
     PtySession session({.binary = DIALMAP_BINARY,
                         .args = c.args,
                         .working_dir = dir.path(),
                         .screen_before = "$ dialmap\r\n"});
     ASSERT_TRUE(session.WaitForExit(Milliseconds(8000)));
-    close(held);
     EXPECT_EQ(session.exit_status(), ExitStatus::Exited(1));
     const std::string& out = session.output();
     ASSERT_GE(out.size(), std::string(c.message).size());

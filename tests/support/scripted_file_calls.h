@@ -68,10 +68,12 @@ class ScriptedFileCalls : public FileCalls {
 
 // An open file description of its own with a lock on the whole file, as
 // another program would hold it: it conflicts with ours though we share
-// the process.
+// the process. Close-on-exec, so a program the test starts does not keep
+// the description (and the lock) past Release() or the end.
 class LockHeldElsewhere {
  public:
-  LockHeldElsewhere(const std::string& path, short type) : fd_(open(path.c_str(), O_RDWR)) {
+  LockHeldElsewhere(const std::string& path, short type)
+      : fd_(open(path.c_str(), O_RDWR | O_CLOEXEC)) {
     Set(type);
   }
   ~LockHeldElsewhere() { close(fd_); }
