@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -17,11 +16,13 @@
 #include <system_error>
 
 #include "platform/host/read_until.h"
+#include "support/scoped_env.h"
 
 namespace dialmap {
 namespace {
 
 using testing::ReadUntil;
+using testing::ScopedEnv;
 
 ChildSpec Shell(const std::string& script, int rows = 25, int cols = 80) {
   ChildSpec setup;
@@ -192,20 +193,6 @@ TEST(PtyChildTest, DestructionEndsTheSessionEvenWhenItIgnoresTheHangup) {
     close(last_pidfd);
   }
 }
-
-// The process environment changed for one test, then put back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const char* value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    value ? setenv(name, value, 1) : unsetenv(name);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(PtyChildTest, UserShellTakesAnExecutableShellVariableOnly) {
   ScopedEnv unset("SHELL", nullptr);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -16,11 +15,13 @@
 
 #include "platform/host/query_wire.h"
 #include "platform/host/scratch_dir.h"
+#include "support/scoped_env.h"
 
 namespace dialmap {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::ScopedEnv;
 using testing::ScratchDir;
 
 constexpr uid_t kNobody = 65534;
@@ -252,20 +253,6 @@ TEST(QuerySocketTest, PeersOfAnotherUserAreRefusedBothWays) {
   close(ready[0]);
   close(ready[1]);
 }
-
-// The process environment changed for one test, then put back.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* name, const std::string& value) : name_(name) {
-    if (const char* old = getenv(name)) old_ = old;
-    setenv(name, value.c_str(), 1);
-  }
-  ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
 
 TEST(QuerySocketTest, ThePrivateDirectoryIsMadeUnderTheRuntimeDirectory) {
   ScratchDir runtime;

@@ -5,12 +5,12 @@
 #include <poll.h>
 
 #include <chrono>
-#include <cstdlib>
 #include <optional>
 
 #include "e2e/harness/child_process.h"
 #include "e2e/harness/temp_data_dir.h"
 #include "e2e/harness/x_display.h"
+#include "support/scoped_env.h"
 
 namespace dialmap {
 namespace {
@@ -148,25 +148,6 @@ std::string WildcardCookie() {
          counted("0123456789abcdef");
 }
 
-// Sets XAUTHORITY for the scope: libxcb reads it while connecting.
-class ScopedXauthority {
- public:
-  explicit ScopedXauthority(const std::string& path) {
-    if (const char* old = std::getenv("XAUTHORITY")) old_ = old;
-    setenv("XAUTHORITY", path.c_str(), 1);
-  }
-  ~ScopedXauthority() {
-    if (old_) {
-      setenv("XAUTHORITY", old_->c_str(), 1);
-    } else {
-      unsetenv("XAUTHORITY");
-    }
-  }
-
- private:
-  std::optional<std::string> old_;
-};
-
 TEST(X11KeySourceTest, EachFailureHasItsReason) {
   SKIP_WITHOUT("Xvfb", "xauth");
   e2e::TempDataDir dir;
@@ -194,7 +175,7 @@ TEST(X11KeySourceTest, EachFailureHasItsReason) {
       {locked.name(), cookie, X11Failure::kNone},
   };
   for (const auto& c : kCases) {
-    const ScopedXauthority authority(c.authority);
+    const testing::ScopedEnv authority("XAUTHORITY", c.authority);  // libxcb reads it to connect
     X11Failure failure = X11Failure::kNone;
     const bool opened = X11KeySource::Open(c.display, failure) != nullptr;
     EXPECT_EQ(opened, c.failure == X11Failure::kNone) << c.display << " " << c.authority;
