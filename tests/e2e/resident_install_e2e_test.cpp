@@ -22,11 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
-}
-
 size_t Entries(const std::string& directory) {
   size_t n = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(directory)) ++n;
@@ -42,7 +37,7 @@ void ExpectGivenBack(ResidentSession& r) {
   EXPECT_EQ(s.terminal().kitty_stacks().Pushes(ScreenBuffer::kMain), 0u);
   EXPECT_EQ(s.terminal().kitty_stacks().Pushes(ScreenBuffer::kAlternate), 0u);
   EXPECT_TRUE(SameTermios(s.CurrentTermios(), s.initial_termios()));
-  EXPECT_FALSE(Exists(r.state_file()));
+  EXPECT_FALSE(r.StateFileExists());
   EXPECT_EQ(Entries(r.runtime_dir() + "/dialmap"), 0u);
 }
 
@@ -54,7 +49,7 @@ TEST(ResidentInstallE2eTest, APlainTerminalIsRefused) {
   EXPECT_TRUE(s.screen().Contains("needs a terminal that reports Ctrl and Shift"));
   EXPECT_FALSE(s.screen().Contains(std::string(kBannerHint)));
   EXPECT_TRUE(SameTermios(s.CurrentTermios(), s.initial_termios()));
-  EXPECT_FALSE(Exists(r.state_file()));
+  EXPECT_FALSE(r.StateFileExists());
 }
 
 TEST(ResidentInstallE2eTest, InstallsUnderTheShellAndASecondCopyFindsIt) {
@@ -97,7 +92,7 @@ TEST(ResidentInstallE2eTest, UninstallGrantedLeavesTheShellRunningWithoutTheHotK
   EXPECT_EQ(s.RowText(5), "probe$");
   EXPECT_EQ(s.RowText(6), "");
   EXPECT_EQ(s.RowText(7), "DIALMAP uninstalled!");
-  EXPECT_FALSE(Exists(r.state_file()));
+  EXPECT_FALSE(r.StateFileExists());
   EXPECT_EQ(s.terminal().kitty_stacks().Pushes(ScreenBuffer::kMain), 0u);
   r.Chord();  // dead now: plain keys for the shell
   r.Command("write still here");
@@ -130,7 +125,7 @@ TEST(ResidentInstallE2eTest, UninstallRefusedWhileAnotherProgramHoldsTheTerminal
   s.keyboard().Tap('x');
   ASSERT_TRUE(s.WaitQuiet());
   EXPECT_EQ(s.screen().Dump(), before);
-  EXPECT_TRUE(Exists(r.state_file()));
+  EXPECT_TRUE(r.StateFileExists());
   r.Chord();
   EXPECT_TRUE(r.WaitForMenu());
 }
@@ -154,7 +149,7 @@ TEST(ResidentInstallE2eTest, AStaleStateFileIsTakenOverAndOneInUseRefused) {
   EXPECT_TRUE(second.screen().Contains(
       "dmswap.$$$ is in use by process " + std::to_string(first.session().pid())))
       << second.Dump();
-  EXPECT_TRUE(Exists(first.state_file()));
+  EXPECT_TRUE(first.StateFileExists());
 }
 
 TEST(ResidentInstallE2eTest, AStateFileThatIsALinkIsRefusedAndItsTargetUntouched) {
@@ -181,15 +176,11 @@ TEST(ResidentInstallE2eTest, ADeadSocketIsNoResidentCopy) {
   ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
   close(fd);  // bound, never listening: as after a crash
 
-  TempDataDir data;
-  data.CopySampleData();
-  TempDataDir runtime;
-  runtime.MakeDirectory("run");
-  chmod(runtime.PathOf("run").c_str(), 0700);
+  ResidentDirs dirs;
   SessionOptions options{.binary = DIALMAP_BINARY,
                          .args = {"/R"},
-                         .working_dir = data.path(),
-                         .env = {{"XDG_RUNTIME_DIR", runtime.PathOf("run")},
+                         .working_dir = dirs.data().path(),
+                         .env = {{"XDG_RUNTIME_DIR", dirs.runtime_dir()},
                                  {"DIALMAP_SOCK", path},
                                  {"SHELL", "/bin/sh"}}};
   PtySession s(options);

@@ -6,7 +6,6 @@
 // kitty's own Ctrl+Shift shortcuts: kept, and moved as the README says.
 // One kitty per test. Skipped where Xvfb, xdotool or kitty are missing.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -21,7 +20,6 @@
 #include "e2e/harness/probe_log.h"
 #include "e2e/harness/real_terminal.h"
 #include "e2e/harness/screen_compare.h"
-#include "e2e/harness/temp_data_dir.h"
 #include "e2e/harness/x_display.h"
 #include "e2e/resident_session.h"
 
@@ -35,13 +33,6 @@ constexpr int kPromptRow = 4;  // under the empty line and the banner's two
 
 std::vector<std::string> LeftChord() {
   return KeyArgs({xkeys::kControlL, xkeys::kShiftL}, {xkeys::kShiftL, xkeys::kControlL});
-}
-
-// The resident menu of a 25-row screen: its title, last item and the
-// uninstall hint on the bottom border.
-bool MenuShown(const TerminalEmulator& t) {
-  return t.TextAt(7, 20, 12) == "DIALMAP v4.0" && t.TextAt(18, 28, 14) == "9) Exit to DOS" &&
-         t.TextAt(20, 31, 19) == " [U] Uninstall TSR ";
 }
 
 // The fenced block under the README's heading "kitty's own shortcuts".
@@ -68,23 +59,20 @@ class ResidentKittyTest : public ::testing::Test {
   void SetUp() override {
     if (const auto missing = MissingProgram({"Xvfb", "xdotool", "kitty"})) GTEST_SKIP() << *missing;
     display_ = std::make_unique<XDisplay>();
-    data_.CopySampleData();
-    runtime_.MakeDirectory("run");
-    chmod(runtime_.PathOf("run").c_str(), 0700);
   }
 
   // `dialmap /R` as kitty's program, the probe as the session's shell;
   // focused once the banner and the probe's prompt show.
   void StartResident(const KittySetup& start = {}) {
     auto env = ProbeEnvironment(DIALMAP_PROBE_CHILD, log_, "prompt");
-    env["XDG_RUNTIME_DIR"] = runtime_.PathOf("run");
+    env["XDG_RUNTIME_DIR"] = dirs_.runtime_dir();
     env["DIALMAP_SOCK"] = std::nullopt;
     env["LANG"] = "C.UTF-8";
     env["DIALMAP_BIN"] = DIALMAP_BINARY;  // for a second /R typed in the session
     kitty_ = std::make_unique<KittyTerminal>(
         *display_, RealTerminalOptions{.argv = {DIALMAP_BINARY, "/R"},
                                        .env = env,
-                                       .working_dir = data_.path(),
+                                       .working_dir = dirs_.data().path(),
                                        .keep_shortcuts = start.keep_shortcuts,
                                        .kitty_conf = start.kitty_conf});
     ASSERT_TRUE(
@@ -101,7 +89,8 @@ class ResidentKittyTest : public ::testing::Test {
 
   ::testing::AssertionResult OpenMenu(const std::vector<std::string>& keys, std::string_view what) {
     if (!display_->Xdotool(keys)) return ::testing::AssertionFailure() << "xdotool failed";
-    return kitty_->WaitFor(MenuShown, "the menu after " + std::string(what));
+    return kitty_->WaitFor([](const TerminalEmulator& t) { return ResidentMenuShown(t); },
+                         "the menu after " + std::string(what));
   }
 
   // Esc at the menu, then kitty shows `before` again, as get-text gives it
@@ -128,11 +117,10 @@ class ResidentKittyTest : public ::testing::Test {
     return bytes.substr(mark, bytes.size() - mark - 1);
   }
 
-  bool StateFileExists() const { return access(data_.PathOf("dmswap.$$$").c_str(), F_OK) == 0; }
+  bool StateFileExists() const { return access(dirs_.state_file().c_str(), F_OK) == 0; }
 
   std::unique_ptr<XDisplay> display_;
-  TempDataDir data_;
-  TempDataDir runtime_;
+  ResidentDirs dirs_;
   ProbeLog log_;
   std::unique_ptr<KittyTerminal> kitty_;
 };
@@ -212,7 +200,7 @@ TEST_F(ResidentKittyTest, LoneModifiersAndCtrlShiftWithAKeyDoNotOpenTheMenu) {
     ASSERT_TRUE(display_->Xdotool(c.keys));
     EXPECT_EQ(Printable(ReceivedThenMarker(mark)), Printable(c.received));
   }
-  EXPECT_FALSE(MenuShown(*kitty_->Screen()));
+  EXPECT_FALSE(ResidentMenuShown(*kitty_->Screen()));
 }
 
 struct DrawnScreen {
@@ -290,7 +278,7 @@ TEST_F(ResidentKittyTest, UUninstallsAtTheSessionsCursorAndTheChordIsDeadAfterwa
   const size_t mark = log_.Bytes().size();
   ASSERT_TRUE(display_->Xdotool(LeftChord()));
   EXPECT_EQ(Printable(ReceivedThenMarker(mark)), "");
-  EXPECT_FALSE(MenuShown(*kitty_->Screen()));
+  EXPECT_FALSE(ResidentMenuShown(*kitty_->Screen()));
   EXPECT_FALSE(StateFileExists());
 }
 

@@ -4,13 +4,27 @@
 
 namespace dialmap::e2e {
 
-ResidentSession::ResidentSession(ResidentOptions options) {
+bool ResidentMenuShown(const TerminalEmulator& t, int top) {
+  return t.TextAt(top + 1, 20, 12) == "DIALMAP v4.0" &&
+         t.TextAt(top + 12, 28, 14) == "9) Exit to DOS" &&
+         t.TextAt(top + 14, 31, 19) == " [U] Uninstall TSR ";
+}
+
+ResidentDirs::ResidentDirs() {
   data_.CopySampleData();
   runtime_.MakeDirectory("run");
   chmod(runtime_dir().c_str(), 0700);
+}
+
+bool ResidentDirs::StateFileExists() const {
+  struct stat st {};
+  return lstat(state_file().c_str(), &st) == 0;
+}
+
+ResidentSession::ResidentSession(ResidentOptions options) {
   SessionOptions spawn{.binary = DIALMAP_BINARY,
                        .args = {"/R"},
-                       .working_dir = data_.path(),
+                       .working_dir = data().path(),
                        .env = ProbeEnvironment(DIALMAP_PROBE_CHILD, log_, options.init),
                        .rows = options.rows,
                        .cols = options.cols,
@@ -33,13 +47,8 @@ void ResidentSession::Chord() {
 }
 
 ::testing::AssertionResult ResidentSession::WaitForMenu(int top) {
-  return session_->WaitFor(
-      [top](const TerminalEmulator& t) {
-        return t.TextAt(top + 1, 20, 12) == "DIALMAP v4.0" &&
-               t.TextAt(top + 12, 28, 14) == "9) Exit to DOS" &&
-               t.TextAt(top + 14, 31, 19) == " [U] Uninstall TSR ";
-      },
-      "the resident menu with its top border on row " + std::to_string(top));
+  return session_->WaitFor([top](const TerminalEmulator& t) { return ResidentMenuShown(t, top); },
+                           "the resident menu with its top border on row " + std::to_string(top));
 }
 
 ::testing::AssertionResult ResidentSession::LeaveMenu() {

@@ -20,6 +20,29 @@ inline constexpr std::string_view kBannerTitle = "DIALMAP v4.0  Los Angeles Pref
 inline constexpr std::string_view kBannerHint = "Press [CTRL][SHIFT] to activate TSR";
 inline constexpr std::string_view kShellScreen = "user@host:~$ dialmap /R";
 
+// The resident menu with its top border on row `top` (6 on a 25-row
+// screen): its title, its last item and the uninstall hint on the bottom
+// border.
+bool ResidentMenuShown(const TerminalEmulator& t, int top = 6);
+
+// Where a resident run keeps its files: a data directory with the sample
+// data (the program's working directory, its state file there) and a
+// private runtime directory (mode 0700) for the query socket.
+class ResidentDirs {
+ public:
+  ResidentDirs();
+
+  TempDataDir& data() { return data_; }
+  std::string runtime_dir() const { return runtime_.PathOf("run"); }
+  std::string state_file() const { return data_.PathOf("dmswap.$$$"); }
+  // By lstat: a link in its place counts too.
+  bool StateFileExists() const;
+
+ private:
+  TempDataDir data_;
+  TempDataDir runtime_;
+};
+
 struct ResidentOptions {
   std::string init = "prompt";  // the probe's first commands
   int rows = 25;
@@ -29,15 +52,12 @@ struct ResidentOptions {
   EnvironmentChanges env = {};  // over the session's own
 };
 
-class ResidentSession {
+class ResidentSession : public ResidentDirs {
  public:
   explicit ResidentSession(ResidentOptions options = {});
 
   PtySession& session() { return *session_; }
-  TempDataDir& data() { return data_; }
   const ProbeLog& log() const { return log_; }
-  std::string runtime_dir() const { return runtime_.PathOf("run"); }
-  std::string state_file() const { return data_.PathOf("dmswap.$$$"); }
 
   // The banner is written and the probe's prompt has come.
   ::testing::AssertionResult WaitInstalled();
@@ -50,8 +70,6 @@ class ResidentSession {
   void Command(std::string_view line);
 
  private:
-  TempDataDir data_;
-  TempDataDir runtime_;
   ProbeLog log_;
   std::unique_ptr<PtySession> session_;
 };

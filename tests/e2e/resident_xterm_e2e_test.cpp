@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -26,7 +25,6 @@
 
 #include "e2e/harness/probe_log.h"
 #include "e2e/harness/real_terminal.h"
-#include "e2e/harness/temp_data_dir.h"
 #include "e2e/harness/x_display.h"
 #include "e2e/resident_session.h"
 
@@ -48,16 +46,6 @@ constexpr const char* kScript =
 constexpr std::string_view kFocusIn = "\x1b[I";
 constexpr std::string_view kFocusOut = "\x1b[O";
 
-bool MenuShown(const TerminalEmulator& t) {
-  return t.TextAt(7, 20, 12) == "DIALMAP v4.0" && t.TextAt(18, 28, 14) == "9) Exit to DOS" &&
-         t.TextAt(20, 31, 19) == " [U] Uninstall TSR ";
-}
-
-bool Exists(const std::string& path) {
-  struct stat st {};
-  return lstat(path.c_str(), &st) == 0;
-}
-
 class ResidentXtermTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,9 +53,6 @@ class ResidentXtermTest : public ::testing::Test {
       GTEST_SKIP() << *missing << " (it is in the test packages of ./dev)";
     }
     display_ = std::make_unique<XDisplay>();
-    data_.CopySampleData();
-    runtime_.MakeDirectory("run");
-    chmod(runtime_.PathOf("run").c_str(), 0700);
   }
 
   // xterm with /R running in it, the probe's prompt shown, xterm focused.
@@ -80,9 +65,9 @@ class ResidentXtermTest : public ::testing::Test {
     RealTerminalOptions options{
         .argv = {"/bin/sh", "-c", kScript, DIALMAP_BINARY, DIALMAP_PROBE_CHILD, after_->path()},
         .env = ProbeEnvironment(DIALMAP_PROBE_CHILD, *log_, "write \\e[?1004h\n" + init),
-        .working_dir = data_.path()};
+        .working_dir = dirs_.data().path()};
     options.env["LANG"] = "C.UTF-8";
-    options.env["XDG_RUNTIME_DIR"] = runtime_.PathOf("run");
+    options.env["XDG_RUNTIME_DIR"] = dirs_.runtime_dir();
     options.env["DIALMAP_SOCK"] = std::nullopt;
     xterm_ = std::make_unique<XtermTerminal>(*display_, options);
     ASSERT_TRUE(xterm_->WaitForText("probe$"));
@@ -102,7 +87,9 @@ class ResidentXtermTest : public ::testing::Test {
     };
   }
 
-  ::testing::AssertionResult WaitForMenu() { return xterm_->WaitFor(MenuShown, "the menu"); }
+  ::testing::AssertionResult WaitForMenu() {
+    return xterm_->WaitFor([](const TerminalEmulator& t) { return ResidentMenuShown(t); }, "the menu");
+  }
 
   // Esc at the menu, and the screen is `before` again.
   ::testing::AssertionResult LeaveMenu(const std::string& before) {
@@ -118,7 +105,7 @@ class ResidentXtermTest : public ::testing::Test {
       return ::testing::AssertionFailure() << "xdotool failed";
     }
     auto shown = xterm_->WaitForText(word);
-    if (shown && MenuShown(*xterm_->Screen())) {
+    if (shown && ResidentMenuShown(*xterm_->Screen())) {
       return ::testing::AssertionFailure() << "the menu is up:\n" << xterm_->Screen()->Dump();
     }
     return shown;
@@ -128,7 +115,7 @@ class ResidentXtermTest : public ::testing::Test {
 
   // dialmap's process, from the first line of its state file.
   pid_t HostPid() const {
-    std::ifstream state(data_.PathOf("dmswap.$$$"));
+    std::ifstream state(dirs_.state_file());
     std::string word;
     pid_t pid = 0;
     state >> word >> pid;
@@ -136,8 +123,7 @@ class ResidentXtermTest : public ::testing::Test {
     return pid;
   }
 
-  TempDataDir data_;
-  TempDataDir runtime_;
+  ResidentDirs dirs_;
   std::unique_ptr<XDisplay> display_;
   std::unique_ptr<ProbeLog> log_;    // the session's shell
   std::unique_ptr<ProbeLog> after_;  // the probe that runs after dialmap
@@ -351,8 +337,8 @@ TEST_F(ResidentXtermTest, SigtermGivesXtermBackAsItWas) {
       EXPECT_TRUE(screen->RowText(row).starts_with(before->RowText(row))) << screen->Dump();
     }
     EXPECT_EQ(screen->RowText(6), "dialmap ended 143, termios same") << screen->Dump();
-    EXPECT_FALSE(Exists(data_.PathOf("dmswap.$$$")));
-    EXPECT_TRUE(std::filesystem::is_empty(runtime_.PathOf("run") + "/dialmap"));
+    EXPECT_FALSE(dirs_.StateFileExists());
+    EXPECT_TRUE(std::filesystem::is_empty(dirs_.runtime_dir() + "/dialmap"));
     ASSERT_TRUE(after_->WaitFor(
         [](const std::string& bytes) { return bytes.find('c') != std::string::npos; },
         "xterm's answers", RealTerminal::kRealTerminalWait));
