@@ -53,6 +53,7 @@ struct ChildModes {
   bool bracketed_paste = false;     // ?2004
   int alt_screen = 0;               // the mode that switched: 0 main, 47, 1047 or 1049
   std::array<std::vector<int>, 2> kitty_stacks;  // main, alternate; back() in force
+  bool operator==(const ChildModes&) const = default;
 };
 
 class OutputFilter {

@@ -68,18 +68,9 @@ const std::string kMenu =
   }
   if (a.screen.alt_screen() != b.screen.alt_screen()) return ::testing::AssertionFailure() << "screen";
   ChildModes ma = a.modes.modes(), mb = b.modes.modes();
+  // The child's kitty flags are the host's to keep, not the restore's.
   ma.kitty_stacks = mb.kitty_stacks = {};
-  if (!(ma.charsets == mb.charsets && ma.shift == mb.shift && ma.origin == mb.origin &&
-        ma.autowrap == mb.autowrap && ma.insert == mb.insert && ma.newline == mb.newline &&
-        ma.top_margin == mb.top_margin && ma.bottom_margin == mb.bottom_margin &&
-        ma.application_cursor == mb.application_cursor &&
-        ma.application_keypad == mb.application_keypad && ma.reverse_video == mb.reverse_video &&
-        ma.cursor_visible == mb.cursor_visible && ma.cursor_style == mb.cursor_style &&
-        ma.mouse_tracking == mb.mouse_tracking && ma.mouse_encoding == mb.mouse_encoding &&
-        ma.focus_reports == mb.focus_reports && ma.bracketed_paste == mb.bracketed_paste &&
-        ma.alt_screen == mb.alt_screen)) {
-    return ::testing::AssertionFailure() << "modes differ";
-  }
+  if (!(ma == mb)) return ::testing::AssertionFailure() << "modes differ";
   return ::testing::AssertionSuccess();
 }
 
