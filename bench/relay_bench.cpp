@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/harness/process_stats.h"
 #include "platform/host/x11_key_source.h"
 #include "relay/pty_player.h"
 #include "relay/x_server.h"
@@ -271,22 +272,13 @@ void BM_IdleCpu(benchmark::State& state, bool x11) {
   PtyPlayer player(x ? ResidentOnX(*x, shell) : Resident(shell, 25, 80));
   player.WaitFor("ready", milliseconds(5000));
   player.WaitQuiet(milliseconds(100));
-  auto cpu_ticks = [&] {
-    std::ifstream stat("/proc/" + std::to_string(player.pid()) + "/stat");
-    std::string field;
-    long long ticks = 0;
-    for (int i = 1; i <= 15 && stat >> field; ++i) {
-      if (i == 14 || i == 15) ticks += std::atoll(field.c_str());
-    }
-    return ticks;
-  };
+  auto cpu_seconds = [&] { return e2e::CpuSeconds(player.pid()).value_or(0.0); };
   for (auto _ : state) {
-    const long long before = cpu_ticks();
+    const double before = cpu_seconds();
     const auto start = Clock::now();
     usleep(2000000);
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
-    state.counters["cpu_s"] =
-        static_cast<double>(cpu_ticks() - before) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    state.counters["cpu_s"] = cpu_seconds() - before;
   }
 }
 
