@@ -299,14 +299,11 @@ void SessionHost::StopAndResume() {
   link_.Restore();
   relay_->StopHere();
   link_.EnterRaw();
-  size_ = link_.Size();
   std::string bytes = HostPush();
   if (phase_ == Phase::kActive) {
-    resized_ = true;
     if (menu_on_alt_) bytes += EnterAltScreen();
     link_.Write(bytes);
-    if (last_video_ != nullptr) PresentMenu(*last_video_, true);
-    return;
+    return RedrawMenu();
   }
   if (filter_->modes().alt_screen != 0) bytes += EnterAltScreen();
   link_.Write(bytes);

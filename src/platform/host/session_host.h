@@ -144,6 +144,7 @@ class SessionHost : public ResidentServices {
   bool ReadingChild() const;
   int SequenceTimeoutMs() const;
   void HandleSignals();
+  std::string_view ReadFromTerminal();
   std::optional<Wake> ReadTerminal();
   std::optional<Wake> TakeInput(std::string_view bytes);
   bool TakeItem(const InputItem& item);
@@ -159,6 +160,7 @@ class SessionHost : public ResidentServices {
 
   // session_menu.cpp: the menu's display and keyboard.
   void PresentMenu(const VideoMemory& video, bool force);
+  void RedrawMenu();
   bool CanShowRows(int rows) const;
   Key NextMenuKey();
   void WaitForMenuInput();

@@ -28,6 +28,14 @@ void SessionHost::PresentMenu(const VideoMemory& video, bool force) {
   shown_ = std::move(frame.state);
 }
 
+// After a resize or a stop, when the terminal may show anything: the menu
+// is drawn afresh at the size it has now.
+void SessionHost::RedrawMenu() {
+  resized_ = true;
+  size_ = link_.Size();
+  if (last_video_ != nullptr) PresentMenu(*last_video_, true);
+}
+
 bool SessionHost::CanShowRows(int rows) const { return rows == 25 || link_.Size().Shows(rows); }
 
 Key SessionHost::NextMenuKey() {
@@ -58,13 +66,7 @@ void SessionHost::WaitForMenuInput() {
   if (ready < 0) return;  // EINTR: the signals are looked at next
   if (fds[1].revents != 0) relay_->Drain();
   if ((fds[2].revents & POLLIN) != 0) RefuseQueries();
-  if (fds[0].revents == 0) return;
-  const ssize_t n = read(link_.in_fd(), read_buffer_.data(), read_buffer_.size());
-  if (n > 0) {
-    menu_input_.assign(read_buffer_.data(), static_cast<size_t>(n));
-  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-    throw TerminalSignal{SIGHUP};
-  }
+  if (fds[0].revents != 0) menu_input_.assign(ReadFromTerminal());
 }
 
 void SessionHost::RefuseQueries() {

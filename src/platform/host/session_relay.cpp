@@ -113,21 +113,23 @@ void SessionHost::HandleSignals() {
   if (const int signal = relay_->terminating()) throw TerminalSignal{signal};
   if (relay_->TakeStop()) StopAndResume();
   if (!relay_->TakeRedraw()) return;
-  if (phase_ == Phase::kActive) {
-    resized_ = true;
-    size_ = link_.Size();
-    if (last_video_ != nullptr) PresentMenu(*last_video_, true);
-    return;
-  }
+  if (phase_ == Phase::kActive) return RedrawMenu();
   ApplyResize();
 }
 
-std::optional<SessionHost::Wake> SessionHost::ReadTerminal() {
+// What the terminal has sent; nothing when the read was interrupted. A
+// terminal that has gone away ends the session as a hang-up would.
+std::string_view SessionHost::ReadFromTerminal() {
   const ssize_t n = read(link_.in_fd(), read_buffer_.data(), read_buffer_.size());
-  if (n > 0) return TakeInput(std::string_view(read_buffer_.data(), static_cast<size_t>(n)));
-  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return std::nullopt;
-  // The terminal has gone away: as a hang-up.
+  if (n > 0) return std::string_view(read_buffer_.data(), static_cast<size_t>(n));
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return {};
   throw TerminalSignal{SIGHUP};
+}
+
+std::optional<SessionHost::Wake> SessionHost::ReadTerminal() {
+  const std::string_view bytes = ReadFromTerminal();
+  if (bytes.empty()) return std::nullopt;
+  return TakeInput(bytes);
 }
 
 std::optional<SessionHost::Wake> SessionHost::TakeInput(std::string_view bytes) {
