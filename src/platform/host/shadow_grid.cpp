@@ -115,7 +115,7 @@ void ShadowGrid::Resize(int rows, int cols) {
 
 bool ShadowGrid::BlankFrom(int row, int col) const {
   const ShadowCell* line = row_ptrs_[row];
-  return std::all_of(line + col, line + cols_, [](const ShadowCell& c) { return c.chars[0] == 0 && c.width == 1; });
+  return std::all_of(line + col, line + cols_, [](const ShadowCell& c) { return c.erased(); });
 }
 
 }  // namespace dialmap

@@ -52,15 +52,13 @@ std::string Visibility(bool visible) { return visible ? "\x1b[?25h" : "\x1b[?25l
 // DECSCUSR: 1-2 block, 3-4 underline, 5-6 bar, blinking or steady.
 std::string Style(int style) { return "\x1b[" + std::to_string(style) + " q"; }
 
-bool Erased(const ShadowCell& cell) { return cell.chars[0] == 0 && cell.width == 1; }
-
 // Where the row's trailing blanks of one rendition begin: from there an
 // erase to the end of the line draws them.
 int TrailingBlanks(const ShadowScreen& shadow, int row) {
   const int cols = shadow.cols();
   const ShadowPen& last = shadow.At(row, cols - 1).pen;
   int col = cols;
-  while (col > 0 && Erased(shadow.At(row, col - 1)) && shadow.At(row, col - 1).pen == last) --col;
+  while (col > 0 && shadow.At(row, col - 1).erased() && shadow.At(row, col - 1).pen == last) --col;
   return col;
 }
 
@@ -69,7 +67,7 @@ int TrailingBlanks(const ShadowScreen& shadow, int row) {
 int PaintErased(const ShadowScreen& shadow, int row, int col, int end, std::string& bytes) {
   const ShadowPen& pen = shadow.At(row, col).pen;
   int last = col + 1;
-  while (last < end && Erased(shadow.At(row, last)) && shadow.At(row, last).pen == pen) ++last;
+  while (last < end && shadow.At(row, last).erased() && shadow.At(row, last).pen == pen) ++last;
   const std::string count = std::to_string(last - col);
   bytes += "\x1b[" + count + "X\x1b[" + count + "C";
   return last - col;
@@ -82,7 +80,7 @@ void PaintRow(const ShadowScreen& shadow, int row, ShadowPen& pen, std::string& 
     const ShadowCell& cell = shadow.At(row, col);
     if (cell.width == 0) continue;
     if (!(cell.pen == pen)) bytes += Sgr(pen = cell.pen);
-    if (Erased(cell)) {
+    if (cell.erased()) {
       col += PaintErased(shadow, row, col, blanks, bytes) - 1;
       continue;
     }

@@ -45,6 +45,8 @@ struct ShadowCell {
   uint8_t width = 1;  // 2: a wide character; the cell right of it has width 0
   ShadowPen pen;
   bool operator==(const ShadowCell&) const = default;
+  // Never written since it was erased, and no half of a wide character.
+  bool erased() const { return chars[0] == 0 && width == 1; }
 };
 
 struct ShadowCursor {
