@@ -164,12 +164,9 @@ Outcome DecodeUtf8Character(std::string_view seq) {
   const Utf8Decoded decoded = DecodeUtf8(seq);
   if (decoded.used == 0) return {Verdict::kMore, std::nullopt};
   if (decoded.used < seq.size()) return {Verdict::kBroken, std::nullopt};
-  if (!decoded.ch) return {Verdict::kDone, std::nullopt};
-  const char32_t ch = *decoded.ch;
-  const bool overlong = ch < 0x80 || (seq.size() > 2 && ch < 0x800) ||
-                        (seq.size() > 3 && ch < 0x10000);
-  if (overlong) return {Verdict::kDone, std::nullopt};
-  return {Verdict::kDone, pc_key::CharKey(ch)};
+  // Not UTF-8 (an overlong "/" included): no key.
+  if (!IsWellFormed(decoded)) return {Verdict::kDone, std::nullopt};
+  return {Verdict::kDone, pc_key::CharKey(*decoded.ch)};
 }
 
 std::optional<Key> PlainKey(char byte) {

@@ -85,19 +85,16 @@ std::string Cp437ToUtf8(std::string_view text) {
 
 namespace {
 
-// A character written with more bytes than it needs is not UTF-8 ("/" as
-// two bytes must not pass for "/").
 bool Overlong(char32_t ch, size_t used) {
   return (used > 1 && ch < 0x80) || (used > 2 && ch < 0x800) || (used > 3 && ch < 0x10000);
 }
 
-// Surrogates and code points past U+10FFFF have no UTF-8 form either.
-bool WellFormed(const Utf8Decoded& decoded) {
+}  // namespace
+
+bool IsWellFormed(const Utf8Decoded& decoded) {
   if (!decoded.ch || Overlong(*decoded.ch, decoded.used)) return false;
   return *decoded.ch <= 0x10FFFF && (*decoded.ch < 0xD800 || *decoded.ch > 0xDFFF);
 }
-
-}  // namespace
 
 bool IsAscii(std::string_view text) {
   for (char c : text) {
@@ -115,7 +112,7 @@ bool Utf8ToCp437(std::string_view utf8, std::string& text) {
   bool well_formed = true;
   while (!utf8.empty()) {
     const Utf8Decoded decoded = DecodeUtf8(utf8);
-    const bool valid = WellFormed(decoded);
+    const bool valid = IsWellFormed(decoded);
     well_formed = well_formed && valid;
     const std::optional<uint8_t> code = valid ? UnicodeToCp437(*decoded.ch) : std::nullopt;
     text += code ? static_cast<char>(*code) : '?';

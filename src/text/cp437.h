@@ -38,5 +38,9 @@ struct Utf8Decoded {
   size_t used = 0;
 };
 Utf8Decoded DecodeUtf8(std::string_view bytes);
+// Whether it is a character UTF-8 may write: not written with more bytes
+// than it needs ("/" as two bytes must not pass for "/"), no surrogate, no
+// code point past U+10FFFF.
+bool IsWellFormed(const Utf8Decoded& decoded);
 
 }  // namespace dialmap
