@@ -181,10 +181,12 @@ HeldFile::~HeldFile() {
   if (fd_ >= 0) calls_.Close(fd_);
 }
 
+// Where locks cannot be had (ENOLCK, say) the file is read without one,
+// as ReadOnlyFile reads it.
 std::string HeldFile::ReadAt(int64_t offset, size_t count) const {
-  if (fd_ < 0 || !LockWholeFile(calls_, fd_, F_RDLCK, path_)) return std::string(count, '\0');
+  const bool locked = fd_ >= 0 && LockWholeFile(calls_, fd_, F_RDLCK, path_);
   std::string bytes = ReadFully(calls_, fd_, offset, count);
-  LockWholeFile(calls_, fd_, F_UNLCK, path_);
+  if (locked) LockWholeFile(calls_, fd_, F_UNLCK, path_);
   return bytes;
 }
 

@@ -77,9 +77,9 @@ class ReadOnlyFile {
 };
 
 // A file kept open across operations, for a short run without an editor.
-// Each read takes the shared lock for itself and lets it go, so that it
-// reads the file as it is at that moment and no lock is held while the run
-// waits (for a key, a printer).
+// Each read takes the shared lock for itself (where locks can be had) and
+// lets it go, so that it reads the file as it is at that moment and no lock
+// is held while the run waits (for a key, a printer).
 class HeldFile {
  public:
   explicit HeldFile(const std::string& path, FileCalls& calls = SystemFileCalls());

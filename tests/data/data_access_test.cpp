@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "data/data_layout.h"
+#include "data/data_tables.h"
 #include "support/scripted_file_calls.h"
 #include "support/test_data_dir.h"
 
@@ -276,6 +277,34 @@ TEST(DataAccessTest, AFailedUndoIsReported) {
   }
 }
 
+// A file system that cannot lock (ENOLCK) still gives its bytes: every
+// read goes on without the lock, through an operation's files and a run's
+// held ones alike. A write, which needs its exclusive lock, is refused.
+TEST(DataAccessTest, FilesThatCannotBeLockedAreReadWithoutTheLock) {
+  TestDataDir dir;
+  dir.SetEntry(2, 555, 40);
+  dir.SetCity(40, "Burbank");
+  dir.SetSettings(15, 0, 3, 43);
+  ScriptedFileCalls calls;
+  calls.lock_error = ENOLCK;
+  DataPaths paths = dir.paths();
+  paths.calls = &calls;
+  const FileTables operation(paths);
+  const HeldTables held(paths);
+  for (const DataTables* tables : {static_cast<const DataTables*>(&operation),
+                                    static_cast<const DataTables*>(&held)}) {
+    SCOPED_TRACE(tables == &held ? "held" : "operation");
+    EXPECT_EQ(tables->Entry(2, 555), 40);
+    EXPECT_EQ(tables->Block(2)[555 - kFirstPrefix], 40);
+    EXPECT_EQ(tables->Record(40).Name(), "BURBANK");
+    EXPECT_EQ(tables->Cities().Find("BURBANK"), 40);
+  }
+  EXPECT_EQ(LoadSettings(paths).rows, 43);
+  EXPECT_EQ(WritePrefixEntry(paths, 2, 555, 3).message(),
+            "Cannot write dialmap.dat: No locks available");
+  EXPECT_EQ(dir.PrefixBytes()[PrefixEntryOffset(2, 555)], 40);
+}
+
 // Another program's lock is tried for about two seconds (pauses added up,
 // not slept here); then the operation is given up with the file's name,
 // and nothing is written. A shared lock elsewhere lets reads through.
@@ -300,6 +329,7 @@ TEST(DataAccessTest, ALockHeldElsewhereIsWaitedForAboutTwoSeconds) {
     LockHeldElsewhere lock(paths.prefix_file, F_WRLCK);
     ASSERT_TRUE(lock.held());
     expect_locked([&] { ReadPrefixEntry(paths, 1, 555); }, "read");
+    expect_locked([&] { HeldTables(paths).Entry(1, 555); }, "read of a held file");
     expect_locked([&] { LoadSettings(paths); }, "settings");
     for (const WritePath& path : kWritePaths) expect_locked([&] { path.write(paths); }, path.name);
     EXPECT_EQ(ReadCityName(paths, 1), std::string(16, ' '));  // the other file is free

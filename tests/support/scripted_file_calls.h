@@ -2,7 +2,8 @@
 // program". Each write call takes the next entry of `writes` (write at most
 // `most` bytes, or fail with `error`), each fdatasync the next of `syncs`
 // (0 succeeds); once a script is used up the calls are the real ones.
-// Pauses between lock tries are added up, not slept.
+// A lock try fails with `lock_error` when it is set, as on a file system
+// that cannot lock. Pauses between lock tries are added up, not slept.
 #pragma once
 
 #include <fcntl.h>
@@ -27,6 +28,10 @@ class ScriptedFileCalls : public FileCalls {
     int error = 0;
   };
 
+  int TryLock(int fd, struct flock* lock) override {
+    if (lock_error != 0) return static_cast<int>(Fail(lock_error));
+    return FileCalls::TryLock(fd, lock);
+  }
   ssize_t ReadAt(int fd, void* buffer, size_t count, off_t offset) override {
     if (read_error != 0) return Fail(read_error);
     return FileCalls::ReadAt(fd, buffer, count, offset);
@@ -55,6 +60,7 @@ class ScriptedFileCalls : public FileCalls {
   std::deque<int> syncs;
   size_t most_per_write = SIZE_MAX;
   int read_error = 0;
+  int lock_error = 0;
   int write_calls = 0;
   std::chrono::milliseconds slept{0};
   std::function<void()> on_sleep;
