@@ -49,18 +49,24 @@ int OpenRegular(FileCalls& calls, const std::string& path, int flags) {
   return fd;
 }
 
+// All of `bytes.size()` bytes at `offset` into `bytes`: 0, or the errno of
+// the failure (EIO for a file that ends before them).
+int ReadExactly(FileCalls& calls, int fd, int64_t offset, std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = calls.ReadAt(fd, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return n == 0 ? EIO : errno;
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
 // `count` bytes from `offset`, zeros where the file ends or cannot be read.
 std::string ReadFully(FileCalls& calls, int fd, int64_t offset, size_t count) {
   std::string bytes(count, '\0');
-  if (fd < 0 || offset < 0) return bytes;
-  size_t done = 0;
-  while (done < count) {
-    ssize_t n =
-        calls.ReadAt(fd, bytes.data() + done, count - done, static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
+  if (fd >= 0 && offset >= 0) ReadExactly(calls, fd, offset, bytes);  // what it missed stays 0
   return bytes;
 }
 
@@ -82,20 +88,6 @@ struct Descriptor {
   FileCalls& calls;
   int fd;
 };
-
-// All of `bytes.size()` bytes at `offset` into `bytes`: 0, or the errno of
-// the failure (EIO for a file that ends before them).
-int ReadExactly(FileCalls& calls, int fd, int64_t offset, std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = calls.ReadAt(fd, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(offset + done));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n == 0 ? EIO : errno;
-    done += static_cast<size_t>(n);
-  }
-  return 0;
-}
 
 // All of `bytes` at `offset` and on the disk: 0, or the errno of the
 // failure. The rest of a short write is written again; a file system that
