@@ -37,6 +37,12 @@ constexpr int32_t kCityFileSize = kCityCount * kCityRecordSize;  // 3248
 
 constexpr bool IsServedPrefix(int prefix) { return prefix >= kFirstPrefix && prefix <= kLastPrefix; }
 
+// An entry of the table: area code index 1..8 and prefix 201..999 (so
+// never the spare byte of a block).
+constexpr bool IsValidEntry(int area_index, int prefix) {
+  return area_index >= 1 && area_index <= kAreaCodeCount && IsServedPrefix(prefix);
+}
+
 // Offset of the prefix entry of area code index 1..8 and prefix 201..999.
 constexpr int32_t PrefixEntryOffset(int area_index, int prefix) {
   return static_cast<int32_t>(area_index - 1) * kBlockSize + (prefix - kFirstPrefix);

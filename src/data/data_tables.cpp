@@ -7,10 +7,6 @@
 namespace dialmap {
 namespace {
 
-bool IsValidEntry(int area_index, int prefix) {
-  return area_index >= 1 && area_index <= kAreaCodeCount && IsServedPrefix(prefix);
-}
-
 // Every number a prefix entry can hold, so that the table answers as the
 // record reads of the same numbers would, also for a damaged file.
 constexpr int kMaxCityNumber = 255;

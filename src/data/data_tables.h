@@ -92,7 +92,7 @@ class FileTables : public DataTables {
   const ReadOnlyFile& Cities_() const;
 
   const DataPaths& paths_;
-  mutable std::optional<ReadOnlyFile> prefixes_;
+  mutable std::optional<ReadOnlyFile> prefixes_;  // closed after the city file
   mutable std::optional<ReadOnlyFile> cities_;
 };
 

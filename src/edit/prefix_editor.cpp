@@ -6,6 +6,7 @@
 
 #include "data/data_access.h"
 #include "data/data_layout.h"
+#include "data/data_tables.h"
 #include "edit/pane_messages.h"
 #include "lookup/area_codes.h"
 #include "screen/line_input.h"
@@ -59,10 +60,8 @@ std::optional<EntryChoice> AskForEntry(Program& p) {
 // A damaged entry above 203 reads a record past the end of the city table:
 // sixteen zero bytes, which are not blanks, so it is shown as they are.
 std::string CurrentCityName(const Program& p, const EntryChoice& entry) {
-  const PrefixTableFile prefixes(p.data);  // open first, closed last
-  const uint8_t city = prefixes.ReadEntry(entry.area_index, entry.prefix);
-  const std::string record = city == 0 ? std::string() : CityTableFile(p.data).ReadRecord(city);
-  const std::string name = CityRecordName(record);
+  const FileTables tables(p.data);  // the prefix file opened first, closed last
+  const std::string name = tables.Assigned(tables.Entry(entry.area_index, entry.prefix)).Name();
   return name.empty() ? "UNASSIGNED" : name;
 }
 
@@ -71,7 +70,7 @@ std::optional<CityChoice> AskForCity(Program& p) {
   if (reply.empty()) return std::nullopt;
   CityChoice city{UpperCase(Trim(reply)), 0};
   if (city.name == kNoCity) return city;
-  const std::optional<int16_t> number = FindCityNumber(p.data, city.name);
+  const std::optional<int16_t> number = FileTables(p.data).Cities().Find(city.name);
   if (!number) {
     ShowMessage(p, {{"The city of "}, {city.name, true}, {" is not supported by DIALMAP!"}});
     return std::nullopt;

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include "data/data_layout.h"
 #include "data/data_tables.h"
@@ -31,6 +32,23 @@ const WritePath kWritePaths[] = {
     {"colours", [](const DataPaths& d) { return SaveColors(d, 15, 0, 3); }, 6400,
      std::string("\x0F\x00\x03", 3)},
     {"rows", [](const DataPaths& d) { return SaveScreenRows(d, 43); }, 6403, "\x2B"},
+};
+
+// The two kinds of tables that read the files themselves: an operation's
+// and a run's held ones.
+struct FileKind {
+  const char* name;
+  std::unique_ptr<const DataTables> (*open)(const DataPaths&);
+};
+const FileKind kFileKinds[] = {
+    {"operation",
+     [](const DataPaths& d) -> std::unique_ptr<const DataTables> {
+       return std::make_unique<FileTables>(d);
+     }},
+    {"held",
+     [](const DataPaths& d) -> std::unique_ptr<const DataTables> {
+       return std::make_unique<HeldTables>(d);
+     }},
 };
 
 // Every byte but the one at `offset` is as before.
@@ -59,42 +77,54 @@ TEST(DataAccessTest, ReadsEntriesAtTheirOffsets) {
   std::string bytes(kPrefixFileSize, '\0');
   for (int i = 0; i < kSettingsOffset; ++i) bytes[i] = static_cast<char>(i % 251);
   dir.SetPrefixBytes(bytes);
-  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 1, 201), 0);
-  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 2, 555), 1154 % 251);
-  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 8, 999), (7 * 800 + 798) % 251);
-  // Outside the served prefixes nothing is read, the spare byte included.
-  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 1, 1000), 0);
-  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 0, 555), 0);
-  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 9, 555), 0);
+  for (const FileKind& kind : kFileKinds) {
+    SCOPED_TRACE(kind.name);
+    const auto tables = kind.open(dir.paths());
+    EXPECT_EQ(tables->Entry(1, 201), 0);
+    EXPECT_EQ(tables->Entry(2, 555), 1154 % 251);
+    EXPECT_EQ(tables->Entry(8, 999), (7 * 800 + 798) % 251);
+    // Outside the served prefixes nothing is read, the spare byte included.
+    EXPECT_EQ(tables->Entry(1, 1000), 0);
+    EXPECT_EQ(tables->Entry(0, 555), 0);
+    EXPECT_EQ(tables->Entry(9, 555), 0);
+  }
 }
 
 TEST(DataAccessTest, ReadsPastTheEndGiveZeros) {
   TestDataDir dir;
   dir.SetPrefixBytes(std::string(1000, '\x05'));
   dir.SetCityBytes("BURBANK         ");
-  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 1, 555), 5);
-  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 2, 555), 0);
-  EXPECT_EQ(ReadCityName(dir.paths(), 1), "BURBANK         ");
-  EXPECT_EQ(ReadCityName(dir.paths(), 2), std::string(16, '\0'));
-  EXPECT_EQ(ReadCityName(dir.paths(), 250), std::string(16, '\0'));
+  for (const FileKind& kind : kFileKinds) {
+    SCOPED_TRACE(kind.name);
+    const auto tables = kind.open(dir.paths());
+    EXPECT_EQ(tables->Entry(1, 555), 5);
+    EXPECT_EQ(tables->Entry(2, 555), 0);
+    EXPECT_EQ(tables->Record(1).text(), "BURBANK         ");
+    EXPECT_EQ(tables->Record(2).text(), std::string(16, '\0'));
+    EXPECT_EQ(tables->Record(250).text(), std::string(16, '\0'));
+  }
   const DisplaySettings s = LoadSettings(dir.paths());
   EXPECT_EQ(s.highlight, 0);
   EXPECT_EQ(s.rows, 25);
 }
 
-TEST(DataAccessTest, FindCityNumberTakesTheFirstMatch) {
+TEST(DataAccessTest, FindingACityTakesTheFirstMatch) {
   TestDataDir dir;
   dir.SetCity(16, "Van Nuys");
   dir.SetCity(40, "BURBANK");
   dir.SetCity(90, "burbank");
   dir.SetCity(91, "  GLENDALE");
-  EXPECT_EQ(FindCityNumber(dir.paths(), "BURBANK"), 40);
-  EXPECT_EQ(FindCityNumber(dir.paths(), "van nuys"), 16);
-  EXPECT_EQ(FindCityNumber(dir.paths(), "  VAN NUYS  "), 16);
-  EXPECT_EQ(FindCityNumber(dir.paths(), "GLENDALE"), std::nullopt);  // leading blanks kept
-  EXPECT_EQ(FindCityNumber(dir.paths(), "PASADENA"), std::nullopt);
-  EXPECT_EQ(FindCityNumber(dir.paths(), ""), 1);  // the first all-blank record
-  EXPECT_EQ(CityRecordName("Van Nuys        "), "VAN NUYS");
+  for (const FileKind& kind : kFileKinds) {
+    SCOPED_TRACE(kind.name);
+    const CityTable cities = kind.open(dir.paths())->Cities();
+    EXPECT_EQ(cities.Find("BURBANK"), 40);
+    EXPECT_EQ(cities.Find("van nuys"), 16);
+    EXPECT_EQ(cities.Find("  VAN NUYS  "), 16);
+    EXPECT_EQ(cities.Find("GLENDALE"), std::nullopt);  // leading blanks kept
+    EXPECT_EQ(cities.Find("PASADENA"), std::nullopt);
+    EXPECT_EQ(cities.Find(""), 1);  // the first all-blank record
+  }
+  EXPECT_EQ(CityRecord("Van Nuys        ").Name(), "VAN NUYS");
 }
 
 TEST(DataAccessTest, WritesTouchOnlyTheirBytes) {
@@ -105,7 +135,7 @@ TEST(DataAccessTest, WritesTouchOnlyTheirBytes) {
 
   ASSERT_TRUE(WritePrefixEntry(dir.paths(), 2, 555, 203).ok());
   ExpectOnlyByteChanged(before, dir.PrefixBytes(), 1154, '\xCB');
-  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 2, 555), 203);
+  EXPECT_EQ(FileTables(dir.paths()).Entry(2, 555), 203);  // seen by the next read
 
   before = dir.PrefixBytes();
   ASSERT_TRUE(SaveScreenRows(dir.paths(), 43).ok());
@@ -174,7 +204,9 @@ TEST(DataAccessTest, FailedWritesAreReportedAndChangeNothing) {
   Status vanished = WritePrefixEntry(dir.paths(), 1, 201, 3);
   EXPECT_FALSE(vanished.ok());
   EXPECT_NE(vanished.message().find("no longer there"), std::string::npos);
-  EXPECT_EQ(ReadPrefixEntry(dir.paths(), 1, 201), 0);
+  for (const FileKind& kind : kFileKinds) {
+    EXPECT_EQ(kind.open(dir.paths())->Entry(1, 201), 0) << kind.name;
+  }
   EXPECT_FALSE(SaveColors(dir.paths(), 1, 2, 3).ok());
   EXPECT_EQ(LoadSettings(dir.paths()).rows, 25);
   struct stat st {};
@@ -289,11 +321,9 @@ TEST(DataAccessTest, FilesThatCannotBeLockedAreReadWithoutTheLock) {
   calls.lock_error = ENOLCK;
   DataPaths paths = dir.paths();
   paths.calls = &calls;
-  const FileTables operation(paths);
-  const HeldTables held(paths);
-  for (const DataTables* tables : {static_cast<const DataTables*>(&operation),
-                                    static_cast<const DataTables*>(&held)}) {
-    SCOPED_TRACE(tables == &held ? "held" : "operation");
+  for (const FileKind& kind : kFileKinds) {
+    SCOPED_TRACE(kind.name);
+    const auto tables = kind.open(paths);
     EXPECT_EQ(tables->Entry(2, 555), 40);
     EXPECT_EQ(tables->Block(2)[555 - kFirstPrefix], 40);
     EXPECT_EQ(tables->Record(40).Name(), "BURBANK");
@@ -328,11 +358,13 @@ TEST(DataAccessTest, ALockHeldElsewhereIsWaitedForAboutTwoSeconds) {
   {
     LockHeldElsewhere lock(paths.prefix_file, F_WRLCK);
     ASSERT_TRUE(lock.held());
-    expect_locked([&] { ReadPrefixEntry(paths, 1, 555); }, "read");
-    expect_locked([&] { HeldTables(paths).Entry(1, 555); }, "read of a held file");
+    for (const FileKind& kind : kFileKinds) {
+      expect_locked([&] { kind.open(paths)->Entry(1, 555); }, kind.name);
+      EXPECT_EQ(kind.open(paths)->Record(1).text(), std::string(16, ' '))  // the other file is free
+          << kind.name;
+    }
     expect_locked([&] { LoadSettings(paths); }, "settings");
     for (const WritePath& path : kWritePaths) expect_locked([&] { path.write(paths); }, path.name);
-    EXPECT_EQ(ReadCityName(paths, 1), std::string(16, ' '));  // the other file is free
   }
   {
     LockHeldElsewhere lock(paths.prefix_file, F_RDLCK);
