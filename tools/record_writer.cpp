@@ -1,10 +1,9 @@
 #include "tools/record_writer.h"
 
-#include <unistd.h>
-
 #include <array>
-#include <cerrno>
 #include <cstdint>
+
+#include "platform/system/write_all.h"
 
 namespace dialmap {
 namespace {
@@ -185,13 +184,7 @@ void RecordWriter::FlushIfFull() {
 }
 
 bool RecordWriter::Flush() {
-  size_t done = 0;
-  while (error_ == 0 && done < buffer_.size()) {
-    const ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) error_ = n < 0 ? errno : EIO;
-    if (n > 0) done += static_cast<size_t>(n);
-  }
+  if (error_ == 0) error_ = WriteAll(fd_, buffer_);
   buffer_.clear();
   return error_ == 0;
 }

@@ -1,8 +1,9 @@
 // Records written out as CSV (RFC 4180: a header line, fields quoted where
 // they hold a comma, a quote or a line break, CRLF line ends) or as JSON
 // Lines (one object a line, the fields as keys, every value a string).
-// Output is buffered and written to a descriptor; the first failed write
-// ends all writing and is kept for the caller to report.
+// Output is buffered and written to a descriptor (WriteAll: a full
+// non-blocking one is waited for); the first failed write ends all writing
+// and is kept for the caller to report.
 #pragma once
 
 #include <string>
