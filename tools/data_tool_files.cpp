@@ -134,7 +134,7 @@ Status MakeDirectories(const std::string& directory) {
 
 std::vector<std::string> ExistingDataFiles(const std::string& directory) {
   std::vector<std::string> found;
-  for (const char* name : {kPrefixFileName, kPrefixFileNameUpper, kCityFileName, kCityFileNameUpper}) {
+  for (const char* name : kDataFileNames) {
     const std::string path = JoinPath(directory, name);
     struct stat info {};
     if (lstat(path.c_str(), &info) == 0) found.push_back(path);

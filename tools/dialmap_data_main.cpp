@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "data/data_layout.h"
+#include "data/release.h"
 #include "platform/system/installed_paths.h"
 #include "tools/data_sources.h"
 #include "tools/data_tool_files.h"
@@ -102,7 +103,7 @@ int Run(const std::vector<std::string>& args) {
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
-    std::cout << "dialmap-data 4.0\nbuild " DIALMAP_BUILD_VERSION "\n";
+    std::cout << "dialmap-data " << kReleaseVersion << "\nbuild " DIALMAP_BUILD_VERSION "\n";
     return 0;
   }
   if (!args.empty() && args.size() <= 2 && args[0] == "init") return Init(args.size() == 2 ? args[1] : ".");

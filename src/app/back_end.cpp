@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "data/data_layout.h"
+#include "data/release.h"
 #include "platform/host/query_socket.h"
 #include "platform/host/session_host.h"
 #include "platform/system/output_environment.h"
@@ -24,10 +25,7 @@ namespace {
 // never one: a page printed there would be appended to the table.
 SystemPrinterPorts Printers(const std::string& data_directory) {
   PrintLimits limits;
-  for (const char* name :
-       {kPrefixFileName, kPrefixFileNameUpper, kCityFileName, kCityFileNameUpper}) {
-    limits.refused_files.push_back(data_directory + name);
-  }
+  for (const char* name : kDataFileNames) limits.refused_files.push_back(data_directory + name);
   return MakeSystemPrinterPorts(data_directory, PrinterSettingsFromEnvironment(),
                                 std::move(limits));
 }
@@ -95,7 +93,6 @@ class ResidentBackEnd : public BackEnd {
   bool dumb_terminal() const override { return dumb_terminal_; }
 
  private:
-  static constexpr const char* kVersion = "4.0";
   static std::string Variable(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? value : "";
@@ -104,8 +101,8 @@ class ResidentBackEnd : public BackEnd {
   // The dumb terminal is told before the host takes the terminal.
   ResidentBackEnd(const std::string& data_directory, TerminalCaps caps)
       : dumb_terminal_(isatty(STDOUT_FILENO) == 1 && !caps.addressable()),
-        host_(video_, HostOptions{STDIN_FILENO, STDOUT_FILENO, Variable(kSocketVariable), kVersion,
-                                  Variable("DISPLAY"), std::move(caps)}),
+        host_(video_, HostOptions{STDIN_FILENO, STDOUT_FILENO, Variable(kSocketVariable),
+                                  kReleaseVersion, Variable("DISPLAY"), std::move(caps)}),
         printers_(Printers(data_directory)) {}
 
   const bool dumb_terminal_;  // standard output a terminal that cannot place its cursor

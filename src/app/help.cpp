@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "data/release.h"
 #include "platform/system/installed_paths.h"
 
 namespace dialmap {
@@ -60,6 +61,8 @@ std::string HelpText(const std::string& sample_directory) {
   return std::string(kHelpBeforeSample) + sample_directory + "\n" + std::string(kHelpAfterSample);
 }
 
-std::string VersionText() { return "dialmap 4.0\nbuild " DIALMAP_BUILD_VERSION "\n"; }
+std::string VersionText() {
+  return std::string("dialmap ") + kReleaseVersion + "\nbuild " DIALMAP_BUILD_VERSION "\n";
+}
 
 }  // namespace dialmap

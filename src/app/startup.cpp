@@ -73,7 +73,7 @@ bool CheckDataFiles(Program& p, const std::string& directory) {
 }
 
 bool StartUp(Program& p, std::string_view tail, const std::string& directory) {
-  p.home_city = "VAN NUYS";
+  p.home_city = kHomeCity;
   p.command_line = NormalizeCommandLine(tail);
   if (!CheckDataFiles(p, directory)) return false;
   p.settings = LoadSettings(p.data);

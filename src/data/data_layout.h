@@ -20,6 +20,9 @@ constexpr const char* kCityFileName = "dmcity.dat";
 // Spellings found on files copied from old disks.
 constexpr const char* kPrefixFileNameUpper = "DIALMAP.DAT";
 constexpr const char* kCityFileNameUpper = "DMCITY.DAT";
+// Every name a data file goes by.
+constexpr const char* kDataFileNames[] = {kPrefixFileName, kPrefixFileNameUpper, kCityFileName,
+                                          kCityFileNameUpper};
 
 constexpr int kAreaCodeCount = 8;
 constexpr int kBlockSize = 800;
