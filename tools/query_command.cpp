@@ -89,13 +89,13 @@ std::optional<std::string> LoadImage(const std::string& directory, DataImage& im
   return message;
 }
 
-// The command line's words: joined, left-trimmed and split as the batch
-// run splits its own (not upper-cased: the records give the words back as
-// they came).
+// The command line's words: each in code page 437, joined, left-trimmed
+// and split as the batch run takes its own (not upper-cased: the records
+// give the words back as they came).
 void AnswerWords(const std::vector<std::string>& words, LineAnswerer& answerer) {
   std::string tail;
-  for (const std::string& word : words) tail += (tail.empty() ? "" : " ") + word;
-  answerer.Answer(Utf8ToCp437(TrimLeft(tail)), 1);
+  for (const std::string& word : words) tail += (tail.empty() ? "" : " ") + Utf8ToCp437(word);
+  answerer.Answer(TrimLeft(tail), 1);
 }
 
 bool StandardOutputIsOpen() { return fcntl(STDOUT_FILENO, F_GETFL) != -1 || errno != EBADF; }

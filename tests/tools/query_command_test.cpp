@@ -48,6 +48,10 @@ TEST(QueryCommandTest, WordsOfTheCommandLineAreSplitAsTheBatchRunSplitsThem) {
   EXPECT_EQ(run.out.substr(0, kHeader.size() + kVanNuys.size()), kHeader + kVanNuys);
   EXPECT_NE(run.out.find("\r\n150,error,,,,,Prefix too low\r\nVAN NUYS,city,818,"), std::string::npos);
   EXPECT_EQ(run.err, "");
+  // Each word comes into code page 437 on its own: a character cut off at
+  // its end is a "?" for each of its bytes, as the batch run has it.
+  const PipedResult cut = Query({"\xE2\x82", "818-555-1234"});
+  EXPECT_EQ(cut.out, kHeader + "??,error,,,,,Unrecognized format\r\n" + kVanNuys);
 }
 
 TEST(QueryCommandTest, JsonLines) {
