@@ -15,7 +15,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -27,6 +26,7 @@
 #include "e2e/harness/process_stats.h"
 #include "platform/host/x11_key_source.h"
 #include "relay/pty_player.h"
+#include "relay/relay_line.h"
 #include "relay/x_server.h"
 
 namespace dialmap::bench {
@@ -61,13 +61,9 @@ struct Workspace {
     const long long total = megabytes * 1000000LL;
     long long written = 0;
     for (int n = 0; written < total; ++n) {
-      char line[160];
-      const int len = std::snprintf(line, sizeof line,
-                                    "\x1b[%dm%08d the quick brown fox jumps over the lazy dog "
-                                    "\x1b[1;%dm0123456789\x1b[0m abcdefghij\r\n",
-                                    31 + n % 7, n, 90 + n % 8);
-      out.write(line, len);
-      written += len;
+      const std::string line = bench::RelayLine(n);
+      out << line;
+      written += static_cast<long long>(line.size());
     }
     return path;
   }

@@ -6,11 +6,11 @@
 
 #include <vterm.h>
 
-#include <cstdio>
 #include <string>
 
 #include "platform/host/output_filter.h"
 #include "platform/host/shadow_screen.h"
+#include "relay/relay_line.h"
 
 namespace dialmap {
 namespace {
@@ -34,14 +34,7 @@ std::string ColouredLines(int cols) {
 // The relay benchmark's lines: 16 colours, about 80 columns each.
 std::string RelayLines(int) {
   std::string out;
-  for (int n = 0; out.size() < (1u << 20); ++n) {
-    char line[160];
-    const int length = std::snprintf(line, sizeof line,
-                                     "\x1b[%dm%08d the quick brown fox jumps over the lazy dog "
-                                     "\x1b[1;%dm0123456789\x1b[0m abcdefghij\r\n",
-                                     31 + n % 7, n, 90 + n % 8);
-    out.append(line, static_cast<size_t>(length));
-  }
+  for (int n = 0; out.size() < (1u << 20); ++n) out += bench::RelayLine(n);
   return out;
 }
 
