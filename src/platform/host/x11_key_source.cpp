@@ -86,11 +86,8 @@ X11Failure X11KeySource::Start(int screen) {
   const xcb_setup_t* setup = xcb_get_setup(connection_);
   min_keycode_ = setup->min_keycode;
   max_keycode_ = setup->max_keycode;
-  const Reply<xcb_get_keyboard_mapping_reply_t> mapping(xcb_get_keyboard_mapping_reply(
-      connection_,
-      xcb_get_keyboard_mapping(connection_, min_keycode_,
-                               static_cast<uint8_t>(max_keycode_ - min_keycode_ + 1)),
-      nullptr));
+  const Reply<xcb_get_keyboard_mapping_reply_t> mapping(
+      xcb_get_keyboard_mapping_reply(connection_, {RequestMapping()}, nullptr));
   if (!mapping) return X11Failure::kCannotConnect;
   ApplyMapping(*mapping, min_keycode_, decoder_);
   return X11Failure::kNone;
@@ -145,14 +142,18 @@ void X11KeySource::Decode(const RawInput& input, std::vector<ChordInput>& out) {
   }
 }
 
+// Asks for the symbols of every key the server has; the request's sequence.
+unsigned X11KeySource::RequestMapping() const {
+  return xcb_get_keyboard_mapping(connection_, min_keycode_,
+                                  static_cast<uint8_t>(max_keycode_ - min_keycode_ + 1))
+      .sequence;
+}
+
 // Asked without waiting: the reply is taken by a later Read. A newer
 // change makes the pending answer stale.
 void X11KeySource::AskMapping() {
   if (mapping_asked_) xcb_discard_reply(connection_, mapping_cookie_);
-  mapping_cookie_ =
-      xcb_get_keyboard_mapping(connection_, min_keycode_,
-                               static_cast<uint8_t>(max_keycode_ - min_keycode_ + 1))
-          .sequence;
+  mapping_cookie_ = RequestMapping();
   mapping_asked_ = true;
   xcb_flush(connection_);
 }

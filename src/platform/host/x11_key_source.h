@@ -56,6 +56,7 @@ class X11KeySource {
 
   void TakeEvent(const void* event, std::vector<ChordInput>& out);
   void Decode(const RawInput& input, std::vector<ChordInput>& out);
+  unsigned RequestMapping() const;
   void AskMapping();
   bool TakeMapping(std::vector<ChordInput>& out);
 
