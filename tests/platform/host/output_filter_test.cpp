@@ -94,12 +94,13 @@ const FilterCase kCases[] = {
        EXPECT_EQ(f.modes().top_margin, 2);
        EXPECT_EQ(f.modes().bottom_margin, 0);
      }},
-    {"DECSTR resets the modes, not the screen or the mouse",
-     "\x1b[?1049h\x1b[?1000h\x1b[?6h\x1b[?25l\x1b[4h\x1b[5;9r\x1b(0\x1b[!p",
-     "\x1b[?1049h\x1b[>31u\x1b[?1000h\x1b[?6h\x1b[?25l\x1b[4h\x1b[5;9r\x1b(0\x1b[!p", "",
+    {"DECSTR resets the modes and the cursor's style, not the screen or the mouse",
+     "\x1b[?1049h\x1b[?1000h\x1b[?6h\x1b[?25l\x1b[4h\x1b[5;9r\x1b(0\x1b[3 q\x1b[!p",
+     "\x1b[?1049h\x1b[>31u\x1b[?1000h\x1b[?6h\x1b[?25l\x1b[4h\x1b[5;9r\x1b(0\x1b[3 q\x1b[!p", "",
      [](const OutputFilter& f) {
        const ChildModes& m = f.modes();
        EXPECT_TRUE(!m.origin && m.cursor_visible && !m.insert && m.top_margin == 0);
+       EXPECT_EQ(m.cursor_style, 0);
        EXPECT_EQ(m.charsets[0], 'B');
        EXPECT_EQ(m.alt_screen, 1049);
        EXPECT_EQ(m.mouse_tracking, 1000);
