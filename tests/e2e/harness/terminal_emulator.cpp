@@ -60,7 +60,6 @@ TerminalEmulator::~TerminalEmulator() { vterm_free(vterm_); }
 
 void TerminalEmulator::Feed(std::string_view bytes) {
   if (bytes.empty()) return;
-  cursor_modes_.Feed(bytes);
   modes_.Feed(bytes);
   kitty_scanner_.Feed(
       bytes, [this](std::string_view b) { vterm_input_write(vterm_, b.data(), b.size()); },
@@ -196,7 +195,7 @@ VTermColor TerminalEmulator::ToRgb(VTermColor color) const {
 CursorState TerminalEmulator::cursor() const {
   VTermPos pos{};
   vterm_state_get_cursorpos(vterm_obtain_state(vterm_), &pos);
-  return CursorState{pos.row + 1, pos.col + 1, cursor_modes_.visible(), cursor_modes_.style()};
+  return CursorState{pos.row + 1, pos.col + 1, modes_.cursor_visible(), modes_.cursor_style()};
 }
 
 std::string TerminalEmulator::Dump() const {

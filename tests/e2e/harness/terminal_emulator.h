@@ -19,7 +19,6 @@
 #include <string>
 #include <string_view>
 
-#include "e2e/harness/cursor_modes.h"
 #include "e2e/harness/dos_colors.h"
 #include "e2e/harness/kitty_flag_stacks.h"
 #include "e2e/harness/kitty_keyboard.h"
@@ -32,7 +31,7 @@ namespace dialmap::e2e {
 struct CursorState {
   int row = 1;
   int col = 1;
-  // As the program set them (see cursor_modes.h).
+  // As the program set them (see terminal_modes.h).
   bool visible = true;
   int style = 0;  // DECSCUSR: 0 the terminal's own, 2 steady block, 4 underline...
 };
@@ -110,7 +109,6 @@ class TerminalEmulator {
   int rows_;
   int cols_;
   bool alt_screen_ = false;
-  CursorModes cursor_modes_;
   TerminalModes modes_;
   KittyOutputScanner kitty_scanner_;
   KittyFlagStacks kitty_stacks_;

@@ -10,8 +10,9 @@ namespace {
 
 // On in a fresh xterm: autowrap, cursor visible.
 const std::set<int> kDecOnByDefault = {7, 25};
-// Screen buffer switches and cursor save: the screens show those.
-const std::set<int> kNotCompared = {47, 1047, 1048, 1049};
+// Screen buffer switches and cursor save: the screens show those; the
+// cursor's visibility: the cursor comparison shows it.
+const std::set<int> kNotCompared = {25, 47, 1047, 1048, 1049};
 
 using ModeGetter = std::function<bool(int)>;
 
@@ -31,9 +32,12 @@ void CompareModes(const std::map<int, bool>& a, const std::map<int, bool>& b, co
 
 void TerminalModes::Feed(std::string_view bytes) {
   for (char c : bytes) {
+    if (c == '\x1b') {  // in any state: a new sequence
+      state_ = State::kEscape;
+      continue;
+    }
     switch (state_) {
       case State::kGround:
-        if (c == '\x1b') state_ = State::kEscape;
         if (c == '\x0e' || c == '\x0f') shifted_out_ = c == '\x0e';
         break;
       case State::kEscape:
@@ -48,8 +52,6 @@ void TerminalModes::Feed(std::string_view bytes) {
           keypad_ = c == '=';
         } else if (c == 'c') {
           *this = TerminalModes(rows_);
-        } else if (c == '\x1b') {
-          state_ = State::kEscape;
         }
         break;
       case State::kCharset:
@@ -81,6 +83,8 @@ void TerminalModes::Finish(char final_byte) {
     margin_bottom_ = bottom >= rows_ ? 0 : bottom;
   } else if (final_byte == 'p' && sequence_ == "!") {
     SoftReset();
+  } else if (final_byte == 'q' && sequence_.ends_with(' ')) {
+    cursor_style_ = std::atoi(sequence_.c_str());
   }
 }
 
@@ -94,7 +98,7 @@ void TerminalModes::SetModes(std::string_view list, bool dec, bool on) {
 }
 
 // What xterm's DECSTR resets of these: insert, origin, cursor keys,
-// keypad, margins, character sets; the cursor shown.
+// keypad, margins, character sets; the cursor shown in its own style.
 void TerminalModes::SoftReset() {
   ansi_[4] = false;
   dec_[6] = false;
@@ -105,6 +109,7 @@ void TerminalModes::SoftReset() {
   margin_bottom_ = 0;
   g0_ = g1_ = 'B';
   shifted_out_ = false;
+  cursor_style_ = 0;
 }
 
 bool TerminalModes::DecMode(int mode) const {
