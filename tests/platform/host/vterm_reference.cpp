@@ -1,5 +1,7 @@
 #include "vterm_reference.h"
 
+#include <vterm.h>
+
 #include "text/cp437.h"
 
 namespace dialmap::testing {
@@ -20,8 +22,6 @@ ShadowColor ColorOf(const VTermColor& color) {
   return shadow;
 }
 
-void DropOutput(const char*, size_t, void*) {}
-
 std::string RowText(int cols, auto cell_at) {
   std::string text;
   for (int col = 0; col < cols; ++col) {
@@ -39,42 +39,8 @@ std::string RowText(int cols, auto cell_at) {
 
 }  // namespace
 
-VtermReference::VtermReference(int rows, int cols)
-    : vt_(vterm_new(rows, cols)), rows_(rows), cols_(cols) {
-  vterm_set_utf8(vt_, 1);
-  vterm_output_set_callback(vt_, &DropOutput, nullptr);
-  screen_ = vterm_obtain_screen(vt_);
-  static const VTermScreenCallbacks callbacks = {
-      nullptr, nullptr, nullptr, &VtermReference::OnProperty, nullptr, nullptr, nullptr, nullptr};
-  vterm_screen_set_callbacks(screen_, &callbacks, this);
-  vterm_screen_enable_altscreen(screen_, 1);
-  vterm_screen_reset(screen_, 1);
-}
-
-VtermReference::~VtermReference() { vterm_free(vt_); }
-
-void VtermReference::Feed(std::string_view bytes) {
-  vterm_input_write(vt_, bytes.data(), bytes.size());
-}
-
-void VtermReference::Resize(int rows, int cols) {
-  rows_ = rows;
-  cols_ = cols;
-  vterm_set_size(vt_, rows, cols);
-}
-
-int VtermReference::OnProperty(VTermProp prop, VTermValue* value, void* user) {
-  auto* self = static_cast<VtermReference*>(user);
-  if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_.visible = value->boolean != 0;
-  if (prop == VTERM_PROP_CURSORBLINK) self->cursor_.blink = value->boolean != 0;
-  if (prop == VTERM_PROP_CURSORSHAPE) self->cursor_.shape = value->number;
-  if (prop == VTERM_PROP_ALTSCREEN) self->alt_screen_ = value->boolean != 0;
-  return 1;
-}
-
 ShadowCell VtermReference::At(int row, int col) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  const VTermScreenCell cell = screen_.Cell(row, col);
   ShadowCell shadow;
   if (cell.chars[0] == static_cast<uint32_t>(-1)) {
     shadow.width = 0;
@@ -95,16 +61,17 @@ ShadowCell VtermReference::At(int row, int col) const {
 }
 
 ShadowCursor VtermReference::cursor() const {
-  VTermPos pos{};
-  vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
-  ShadowCursor cursor = cursor_;
-  cursor.row = pos.row;
-  cursor.col = pos.col;
+  ShadowCursor cursor;
+  cursor.row = screen_.cursor_row();
+  cursor.col = screen_.cursor_col();
+  cursor.visible = screen_.cursor_visible();
+  cursor.shape = screen_.cursor_shape();
+  cursor.blink = screen_.cursor_blink();
   return cursor;
 }
 
 std::string VtermReference::Row(int row) const {
-  return RowText(cols_, [&](int col) { return At(row, col); });
+  return RowText(cols(), [&](int col) { return At(row, col); });
 }
 
 ShadowCell Normalized(const ShadowCell& cell) {

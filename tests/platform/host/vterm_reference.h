@@ -4,42 +4,31 @@
 // by its background, the right half of a wide character by its width.
 #pragma once
 
-#include <vterm.h>
-
 #include <string>
 #include <string_view>
 
 #include "platform/host/shadow_screen.h"
+#include "platform/terminal/vterm_screen.h"
 
 namespace dialmap::testing {
 
 class VtermReference {
  public:
-  VtermReference(int rows, int cols);
-  ~VtermReference();
-  VtermReference(const VtermReference&) = delete;
-  VtermReference& operator=(const VtermReference&) = delete;
+  VtermReference(int rows, int cols) : screen_(rows, cols) {}
 
-  void Feed(std::string_view bytes);
-  void Resize(int rows, int cols);
+  void Feed(std::string_view bytes) { screen_.Feed(bytes); }
+  void Resize(int rows, int cols) { screen_.Resize(rows, cols); }
 
-  int rows() const { return rows_; }
-  int cols() const { return cols_; }
+  int rows() const { return screen_.rows(); }
+  int cols() const { return screen_.cols(); }
   ShadowCell At(int row, int col) const;
   ShadowCursor cursor() const;
-  bool alt_screen() const { return alt_screen_; }
+  bool alt_screen() const { return screen_.alternate_screen(); }
   // The row's characters as UTF-8, trailing blanks removed.
   std::string Row(int row) const;
 
  private:
-  static int OnProperty(VTermProp prop, VTermValue* value, void* user);
-
-  VTerm* vt_;
-  VTermScreen* screen_;
-  int rows_;
-  int cols_;
-  ShadowCursor cursor_;
-  bool alt_screen_ = false;
+  VtermScreen screen_;
 };
 
 ShadowCell Normalized(const ShadowCell& cell);

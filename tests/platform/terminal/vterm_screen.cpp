@@ -11,10 +11,15 @@ int ColorNumber(const VTermColor& color) {
   return (color.rgb.red << 16) | (color.rgb.green << 8) | color.rgb.blue;
 }
 
+// libvterm's answers to queries: a real terminal would send them back.
+void DropOutput(const char*, size_t, void*) {}
+
 }  // namespace
 
-VtermScreen::VtermScreen(int rows, int cols) : vt_(vterm_new(rows, cols)), cols_(cols) {
+VtermScreen::VtermScreen(int rows, int cols)
+    : vt_(vterm_new(rows, cols)), rows_(rows), cols_(cols) {
   vterm_set_utf8(vt_, 1);
+  vterm_output_set_callback(vt_, &DropOutput, nullptr);
   screen_ = vterm_obtain_screen(vt_);
   static const VTermScreenCallbacks callbacks = {
       nullptr, nullptr, nullptr, &VtermScreen::OnProperty, nullptr, nullptr, nullptr, nullptr};
@@ -30,6 +35,7 @@ void VtermScreen::Feed(std::string_view bytes) {
 }
 
 void VtermScreen::Resize(int rows, int cols) {
+  rows_ = rows;
   cols_ = cols;
   vterm_set_size(vt_, rows, cols);
 }
@@ -38,13 +44,13 @@ int VtermScreen::OnProperty(VTermProp prop, VTermValue* value, void* user) {
   auto* self = static_cast<VtermScreen*>(user);
   if (prop == VTERM_PROP_CURSORVISIBLE) self->cursor_visible_ = value->boolean != 0;
   if (prop == VTERM_PROP_CURSORSHAPE) self->cursor_shape_ = value->number;
+  if (prop == VTERM_PROP_CURSORBLINK) self->cursor_blink_ = value->boolean != 0;
   if (prop == VTERM_PROP_ALTSCREEN) self->alternate_screen_ = value->boolean != 0;
   return 1;
 }
 
 SeenCell VtermScreen::At(int row, int col) const {
-  VTermScreenCell cell{};
-  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  const VTermScreenCell cell = Cell(row, col);
   SeenCell seen;
   if (cell.chars[0] != 0) seen.ch = cell.chars[0];
   seen.fg = ColorNumber(cell.fg);
@@ -53,6 +59,12 @@ SeenCell VtermScreen::At(int row, int col) const {
   seen.blink = cell.attrs.blink != 0;
   seen.reverse = cell.attrs.reverse != 0;
   return seen;
+}
+
+VTermScreenCell VtermScreen::Cell(int row, int col) const {
+  VTermScreenCell cell{};
+  vterm_screen_get_cell(screen_, VTermPos{row, col}, &cell);
+  return cell;
 }
 
 std::string VtermScreen::Row(int row) const {

@@ -28,8 +28,12 @@ class VtermScreen {
   void Feed(std::string_view bytes);
   void Resize(int rows, int cols);
 
+  int rows() const { return rows_; }
+  int cols() const { return cols_; }
   // `row` and `col` from 0.
   SeenCell At(int row, int col) const;
+  // The cell as libvterm's screen holds it, for readers that need all of it.
+  VTermScreenCell Cell(int row, int col) const;
   // The row as UTF-8, trailing blanks removed.
   std::string Row(int row) const;
 
@@ -37,6 +41,7 @@ class VtermScreen {
   int cursor_col() const;
   bool cursor_visible() const { return cursor_visible_; }
   int cursor_shape() const { return cursor_shape_; }  // VTERM_PROP_CURSORSHAPE_*
+  bool cursor_blink() const { return cursor_blink_; }
   bool alternate_screen() const { return alternate_screen_; }
 
  private:
@@ -44,9 +49,11 @@ class VtermScreen {
 
   VTerm* vt_;
   VTermScreen* screen_;
+  int rows_;
   int cols_;
   bool cursor_visible_ = true;
   int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
+  bool cursor_blink_ = true;
   bool alternate_screen_ = false;
 };
 
