@@ -15,7 +15,7 @@
 namespace dialmap {
 namespace {
 
-using testing::Normalized;
+using testing::Difference;
 using testing::VtermReference;
 
 constexpr int kRows = 25;
@@ -51,21 +51,8 @@ const std::string kMenu =
     "\x1b[0;7m\x1b[10;10H[1] Lookup\x1b[3 q\x1b[?25h\x1b[20;30H\x1b[?1l\x1b[?2004h";
 
 ::testing::AssertionResult SameScreen(const Terminal& a, const Terminal& b) {
-  for (int row = 0; row < kRows; ++row) {
-    for (int col = 0; col < kCols; ++col) {
-      if (Normalized(a.screen.At(row, col)) == Normalized(b.screen.At(row, col))) continue;
-      return ::testing::AssertionFailure() << "cell " << row << "," << col << "\n child ["
-                                           << a.screen.Row(row) << "]\n back  ["
-                                           << b.screen.Row(row) << "]";
-    }
-  }
-  const ShadowCursor ca = a.screen.cursor(), cb = b.screen.cursor();
-  if (!(ca == cb)) {
-    return ::testing::AssertionFailure()
-           << "cursor " << ca.row << "," << ca.col << " v" << ca.visible << " s" << ca.shape
-           << " b" << ca.blink << " / " << cb.row << "," << cb.col << " v" << cb.visible << " s"
-           << cb.shape << " b" << cb.blink;
-  }
+  const std::string difference = Difference(a.screen, "child", b.screen, "back ");
+  if (!difference.empty()) return ::testing::AssertionFailure() << difference;
   if (a.screen.alt_screen() != b.screen.alt_screen()) return ::testing::AssertionFailure() << "screen";
   ChildModes ma = a.modes.modes(), mb = b.modes.modes();
   // The child's kitty flags are the host's to keep, not the restore's.

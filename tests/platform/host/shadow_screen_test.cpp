@@ -14,7 +14,7 @@
 namespace dialmap {
 namespace {
 
-using testing::Normalized;
+using testing::Difference;
 using testing::ShadowRow;
 using testing::VtermReference;
 
@@ -51,21 +51,8 @@ struct Twins {
     if (shadow.rows() != reference.rows() || shadow.cols() != reference.cols()) {
       return ::testing::AssertionFailure() << "size " << shadow.rows() << "x" << shadow.cols();
     }
-    for (int row = 0; row < shadow.rows(); ++row) {
-      for (int col = 0; col < shadow.cols(); ++col) {
-        if (Normalized(shadow.At(row, col)) == Normalized(reference.At(row, col))) continue;
-        return ::testing::AssertionFailure()
-               << "cell " << row << "," << col << "\n shadow    [" << ShadowRow(shadow, row)
-               << "]\n reference [" << reference.Row(row) << "]";
-      }
-    }
-    if (!(shadow.cursor() == reference.cursor())) {
-      const ShadowCursor s = shadow.cursor(), r = reference.cursor();
-      return ::testing::AssertionFailure()
-             << "cursor " << s.row << "," << s.col << " v" << s.visible << " s" << s.shape << " b"
-             << s.blink << " vs " << r.row << "," << r.col << " v" << r.visible << " s" << r.shape
-             << " b" << r.blink;
-    }
+    const std::string difference = Difference(shadow, "shadow   ", reference, "reference");
+    if (!difference.empty()) return ::testing::AssertionFailure() << difference;
     return ::testing::AssertionSuccess();
   }
 

@@ -2,6 +2,8 @@
 
 #include <vterm.h>
 
+#include <sstream>
+
 #include "text/cp437.h"
 
 namespace dialmap::testing {
@@ -22,10 +24,11 @@ ShadowColor ColorOf(const VTermColor& color) {
   return shadow;
 }
 
-std::string RowText(int cols, auto cell_at) {
+template <class Screen>
+std::string RowText(const Screen& screen, int row) {
   std::string text;
-  for (int col = 0; col < cols; ++col) {
-    const ShadowCell cell = cell_at(col);
+  for (int col = 0; col < screen.cols(); ++col) {
+    const ShadowCell cell = screen.At(row, col);
     if (cell.width == 0) continue;
     if (cell.chars[0] == 0) text += ' ';
     for (char32_t ch : cell.chars) {
@@ -35,6 +38,26 @@ std::string RowText(int cols, auto cell_at) {
   }
   text.erase(text.find_last_not_of(' ') + 1);
   return text;
+}
+
+std::string CursorText(const ShadowCursor& cursor) {
+  std::ostringstream text;
+  text << std::boolalpha << cursor.row << "," << cursor.col << " v" << cursor.visible << " s"
+       << cursor.shape << " b" << cursor.blink;
+  return text.str();
+}
+
+template <class A, class B>
+std::string FirstDifference(const A& a, const char* a_name, const B& b, const char* b_name) {
+  for (int row = 0; row < a.rows(); ++row) {
+    for (int col = 0; col < a.cols(); ++col) {
+      if (Normalized(a.At(row, col)) == Normalized(b.At(row, col))) continue;
+      return "cell " + std::to_string(row) + "," + std::to_string(col) + "\n " + a_name + " [" +
+             RowText(a, row) + "]\n " + b_name + " [" + RowText(b, row) + "]";
+    }
+  }
+  if (a.cursor() == b.cursor()) return {};
+  return "cursor " + CursorText(a.cursor()) + " vs " + CursorText(b.cursor());
 }
 
 }  // namespace
@@ -70,10 +93,6 @@ ShadowCursor VtermReference::cursor() const {
   return cursor;
 }
 
-std::string VtermReference::Row(int row) const {
-  return RowText(cols(), [&](int col) { return At(row, col); });
-}
-
 ShadowCell Normalized(const ShadowCell& cell) {
   ShadowCell normal;
   normal.width = cell.width;
@@ -86,7 +105,17 @@ ShadowCell Normalized(const ShadowCell& cell) {
 }
 
 std::string ShadowRow(const ShadowScreen& shadow, int row) {
-  return RowText(shadow.cols(), [&](int col) { return shadow.At(row, col); });
+  return RowText(shadow, row);
+}
+
+std::string Difference(const ShadowScreen& a, const char* a_name, const VtermReference& b,
+                       const char* b_name) {
+  return FirstDifference(a, a_name, b, b_name);
+}
+
+std::string Difference(const VtermReference& a, const char* a_name, const VtermReference& b,
+                       const char* b_name) {
+  return FirstDifference(a, a_name, b, b_name);
 }
 
 }  // namespace dialmap::testing

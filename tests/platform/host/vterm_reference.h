@@ -24,8 +24,6 @@ class VtermReference {
   ShadowCell At(int row, int col) const;
   ShadowCursor cursor() const;
   bool alt_screen() const { return screen_.alternate_screen(); }
-  // The row's characters as UTF-8, trailing blanks removed.
-  std::string Row(int row) const;
 
  private:
   VtermScreen screen_;
@@ -35,5 +33,12 @@ ShadowCell Normalized(const ShadowCell& cell);
 
 // The row of the shadow's screen as UTF-8, trailing blanks removed.
 std::string ShadowRow(const ShadowScreen& shadow, int row);
+
+// Where two screens of one size first differ: a cell by Normalized(), told
+// with both rows under the names given, else the cursor. Empty when none.
+std::string Difference(const ShadowScreen& a, const char* a_name, const VtermReference& b,
+                       const char* b_name);
+std::string Difference(const VtermReference& a, const char* a_name, const VtermReference& b,
+                       const char* b_name);
 
 }  // namespace dialmap::testing
