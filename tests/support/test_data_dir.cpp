@@ -1,20 +1,14 @@
 #include "support/test_data_dir.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 #include "data/data_layout.h"
 
 namespace dialmap::testing {
 
-TestDataDir::TestDataDir() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "dialmap-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  paths_.directory = pattern + "/";
+TestDataDir::TestDataDir()
+    : ScratchDir((std::filesystem::temp_directory_path() / "dialmap-test-XXXXXX").string()) {
+  paths_.directory = path() + "/";
   paths_.prefix_file = paths_.directory + kPrefixFileName;
   paths_.city_file = paths_.directory + kCityFileName;
   std::string prefix(kPrefixFileSize, '\0');
@@ -24,13 +18,6 @@ TestDataDir::TestDataDir() {
   prefix[kSettingsOffset + 3] = 25;
   WriteFile(paths_.prefix_file, prefix);
   WriteFile(paths_.city_file, std::string(kCityFileSize, ' '));
-}
-
-TestDataDir::~TestDataDir() {
-  std::error_code ignored;
-  std::filesystem::permissions(paths_.directory, std::filesystem::perms::owner_all,
-                               std::filesystem::perm_options::add, ignored);
-  std::filesystem::remove_all(paths_.directory, ignored);
 }
 
 void TestDataDir::SetEntry(int area_index, int prefix, uint8_t city) {
@@ -54,16 +41,6 @@ void TestDataDir::SetSettings(uint8_t highlight, uint8_t foreground, uint8_t bac
                 std::string{static_cast<char>(highlight), static_cast<char>(foreground),
                             static_cast<char>(background), static_cast<char>(rows)});
   WriteFile(paths_.prefix_file, bytes);
-}
-
-std::string TestDataDir::ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void TestDataDir::WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
 }  // namespace dialmap::testing

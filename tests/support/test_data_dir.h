@@ -7,17 +7,15 @@
 #include <string_view>
 
 #include "data/program.h"
+#include "support/scratch_dir.h"
 
 namespace dialmap::testing {
 
-class TestDataDir {
+class TestDataDir : private ScratchDir {
  public:
   // Full-size files: every prefix unassigned, every city record blank,
   // settings 14, 7, 1, 25.
   TestDataDir();
-  ~TestDataDir();
-  TestDataDir(const TestDataDir&) = delete;
-  TestDataDir& operator=(const TestDataDir&) = delete;
 
   const DataPaths& paths() const { return paths_; }
   const std::string& directory() const { return paths_.directory; }
@@ -31,8 +29,8 @@ class TestDataDir {
   std::string PrefixBytes() const { return ReadFile(paths_.prefix_file); }
   std::string CityBytes() const { return ReadFile(paths_.city_file); }
 
-  static std::string ReadFile(const std::string& path);
-  static void WriteFile(const std::string& path, const std::string& bytes);
+  using ScratchDir::ReadFile;
+  using ScratchDir::WriteFile;
 
  private:
   DataPaths paths_;

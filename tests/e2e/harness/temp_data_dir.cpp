@@ -1,11 +1,6 @@
 #include "e2e/harness/temp_data_dir.h"
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <stdexcept>
 
 namespace dialmap::e2e {
 namespace {
@@ -16,17 +11,7 @@ constexpr const char* kSampleDir = DIALMAP_SAMPLE_DIR;
 
 }  // namespace
 
-TempDataDir::TempDataDir() {
-  std::string pattern = (fs::temp_directory_path() / "dialmap-e2e-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDataDir::~TempDataDir() {
-  std::error_code ignored;
-  fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-  fs::remove_all(path_, ignored);
-}
+TempDataDir::TempDataDir() : dir_((fs::temp_directory_path() / "dialmap-e2e-XXXXXX").string()) {}
 
 void TempDataDir::CopySampleData() {
   CopySample("dialmap.dat");
@@ -41,13 +26,11 @@ void TempDataDir::CopySample(std::string_view name, std::string_view as_name) {
 }
 
 void TempDataDir::WriteFile(std::string_view name, std::string_view bytes) {
-  std::ofstream out(PathOf(name), std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  testing::ScratchDir::WriteFile(PathOf(name), bytes);
 }
 
 std::string TempDataDir::ReadFile(std::string_view name) const {
-  std::ifstream in(PathOf(name), std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return testing::ScratchDir::ReadFile(PathOf(name));
 }
 
 void TempDataDir::MakeDirectory(std::string_view name) { fs::create_directory(PathOf(name)); }

@@ -7,17 +7,16 @@
 #include <string>
 #include <string_view>
 
+#include "support/scratch_dir.h"
+
 namespace dialmap::e2e {
 
 class TempDataDir {
  public:
   TempDataDir();  // empty
-  ~TempDataDir();
-  TempDataDir(const TempDataDir&) = delete;
-  TempDataDir& operator=(const TempDataDir&) = delete;
 
-  const std::string& path() const { return path_; }
-  std::string PathOf(std::string_view name) const { return path_ + "/" + std::string(name); }
+  const std::string& path() const { return dir_.path(); }
+  std::string PathOf(std::string_view name) const { return dir_ / name; }
 
   // sample/dialmap.dat and sample/dmcity.dat under their own names.
   void CopySampleData();
@@ -28,7 +27,7 @@ class TempDataDir {
   void MakeDirectory(std::string_view name);
 
  private:
-  std::string path_;
+  testing::ScratchDir dir_;
 };
 
 }  // namespace dialmap::e2e

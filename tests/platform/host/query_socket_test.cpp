@@ -10,12 +10,13 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <future>
 
 #include "platform/host/query_wire.h"
-#include "platform/host/scratch_dir.h"
 #include "support/scoped_env.h"
+#include "support/scratch_dir.h"
 
 namespace dialmap {
 namespace {
@@ -123,7 +124,7 @@ TEST(QuerySocketTest, AnyOtherTroubleMeansNoResidentCopy) {
       {"no directory in the path", [] {}, "1.sock"},
       {"a directory others can enter", [&] { chmod(dir.dir.path().c_str(), 0711); }, dir.Sock()},
       {"a directory reached by a link", [] {}, link + "/1.sock"},
-      {"not a socket", [&] { ScratchDir::Write(dir.Sock("file"), "x"); }, dir.Sock("file")},
+      {"not a socket", [&] { ScratchDir::WriteFile(dir.Sock("file"), "x"); }, dir.Sock("file")},
   };
   for (const auto& c : kCases) {
     chmod(dir.dir.path().c_str(), 0700);
@@ -289,7 +290,7 @@ TEST(QuerySocketTest, OnlyOurOwnClosedDirectoryIsPrivate) {
   };
   const std::string ok = make("ok", 0700);
   symlink(ok.c_str(), (dir / "link").c_str());
-  ScratchDir::Write(dir / "file", "");
+  ScratchDir::WriteFile(dir / "file", "");
   const struct {
     std::string path;
     std::string error;  // empty: private

@@ -6,9 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <functional>
 
-#include "platform/host/scratch_dir.h"
+#include "support/scratch_dir.h"
 
 namespace dialmap {
 namespace {
@@ -42,7 +43,7 @@ TEST(StateFileTest, AFreshFileHoldsTheRecordAndGoesWithItsHolder) {
     umask(old_mask);
     ASSERT_NE(file, nullptr) << error;
     EXPECT_EQ(file->path(), path);
-    EXPECT_EQ(ScratchDir::Read(path), RecordText(getpid()));
+    EXPECT_EQ(ScratchDir::ReadFile(path), RecordText(getpid()));
     EXPECT_EQ(Mode(path), 0600u);
   }
   EXPECT_FALSE(std::filesystem::exists(path));
@@ -87,14 +88,14 @@ TEST(StateFileTest, AFileInUseIsRefusedAndAStaleOneTakenOver) {
   std::string error;
   EXPECT_EQ(StateFile::Acquire(path, Record(getpid()), error), nullptr);
   EXPECT_EQ(error, "dmswap.$$$ is in use by process " + std::to_string(other.pid()));
-  EXPECT_EQ(ScratchDir::Read(path), RecordText(other.pid())) << "the holder's record was touched";
+  EXPECT_EQ(ScratchDir::ReadFile(path), RecordText(other.pid())) << "the holder's record was touched";
 
   other.Kill();
   ASSERT_TRUE(std::filesystem::exists(path));
   chmod(path.c_str(), 0644);
   auto file = StateFile::Acquire(path, Record(getpid()), error);
   ASSERT_NE(file, nullptr) << error;
-  EXPECT_EQ(ScratchDir::Read(path), RecordText(getpid()));
+  EXPECT_EQ(ScratchDir::ReadFile(path), RecordText(getpid()));
   EXPECT_EQ(Mode(path), 0600u);
 }
 
@@ -102,7 +103,7 @@ TEST(StateFileTest, ARecordThatDoesNotReadStillMeansInUse) {
   ScratchDir dir;
   const std::string path = dir / kStateFileName;
   OtherHolder other(path);
-  ScratchDir::Write(path, "garbage");
+  ScratchDir::WriteFile(path, "garbage");
   std::string error;
   EXPECT_EQ(StateFile::Acquire(path, Record(getpid()), error), nullptr);
   EXPECT_EQ(error, "dmswap.$$$ is in use by another process");
@@ -118,12 +119,12 @@ TEST(StateFileTest, AnythingButOurOwnPlainFileIsRefusedAndLeftAlone) {
     std::function<void()> make;
     std::string error;
   } kCases[] = {
-      {"a link to a file", [&] { ScratchDir::Write(target, "keep me");
+      {"a link to a file", [&] { ScratchDir::WriteFile(target, "keep me");
                                  symlink(target.c_str(), path.c_str()); },
        "dmswap.$$$ is a symbolic link; not followed"},
       {"a dangling link", [&] { symlink(target.c_str(), path.c_str()); },
        "dmswap.$$$ is a symbolic link; not followed"},
-      {"a second name", [&] { ScratchDir::Write(target, "keep me");
+      {"a second name", [&] { ScratchDir::WriteFile(target, "keep me");
                               link(target.c_str(), path.c_str()); },
        "dmswap.$$$ has more than one name; not used"},
       {"a fifo", [&] { mkfifo(path.c_str(), 0600); }, "dmswap.$$$ is not a regular file; not used"},
@@ -139,7 +140,7 @@ TEST(StateFileTest, AnythingButOurOwnPlainFileIsRefusedAndLeftAlone) {
     EXPECT_EQ(error, c.error) << c.what;
     EXPECT_EQ(std::filesystem::exists(target), had_target) << c.what;
     if (had_target) {
-      EXPECT_EQ(ScratchDir::Read(target), "keep me") << c.what;
+      EXPECT_EQ(ScratchDir::ReadFile(target), "keep me") << c.what;
     }
   }
 }
@@ -148,12 +149,12 @@ TEST(StateFileTest, AnotherUsersFileIsRefusedAndLeftAlone) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to give a file to another user";
   ScratchDir dir;
   const std::string path = dir / kStateFileName;
-  ScratchDir::Write(path, "pid 1\n");
+  ScratchDir::WriteFile(path, "pid 1\n");
   ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
   std::string error;
   EXPECT_EQ(StateFile::Acquire(path, Record(getpid()), error), nullptr);
   EXPECT_EQ(error, "dmswap.$$$ belongs to another user (uid 65534); not used");
-  EXPECT_EQ(ScratchDir::Read(path), "pid 1\n");
+  EXPECT_EQ(ScratchDir::ReadFile(path), "pid 1\n");
 }
 
 // The error of an Acquire in a directory we may not write to. Root may
@@ -201,11 +202,11 @@ TEST(StateFileTest, RemoveTakesOnlyOurOwnFile) {
   ASSERT_NE(file, nullptr) << error;
   // Someone replaced it meanwhile: theirs stays.
   std::filesystem::remove(path);
-  ScratchDir::Write(path, "theirs");
+  ScratchDir::WriteFile(path, "theirs");
   file->Remove();
-  EXPECT_EQ(ScratchDir::Read(path), "theirs");
+  EXPECT_EQ(ScratchDir::ReadFile(path), "theirs");
   file.reset();
-  EXPECT_EQ(ScratchDir::Read(path), "theirs");
+  EXPECT_EQ(ScratchDir::ReadFile(path), "theirs");
 }
 
 }  // namespace
