@@ -1,0 +1,91 @@
+// Arbitrary bytes through the tokenizer, in either dialect (the first byte
+// picks it and the sizes of the pieces): fed in pieces, each from a buffer
+// of its own, the tokens are those of the input fed whole; every token is
+// well formed; keys keep every byte in its place; a flush leaves nothing.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "platform/host/vt/token_log.h"
+#include "platform/host/vt/vt_tokenizer.h"
+
+namespace dialmap {
+namespace {
+
+using Kind = VtToken::Kind;
+
+bool All(std::string_view bytes, bool (*is)(unsigned char)) {
+  for (char c : bytes) {
+    if (!is(static_cast<unsigned char>(c))) return false;
+  }
+  return true;
+}
+
+bool WellFormed(const VtToken& t) {
+  const std::string_view b = t.bytes;
+  const auto in = [](char c, int low, int high) {
+    return static_cast<unsigned char>(c) >= low && static_cast<unsigned char>(c) <= high;
+  };
+  const auto intermediates = [](unsigned char c) { return c >= 0x20 && c < 0x30; };
+  switch (t.kind) {
+    case Kind::kAscii: return !b.empty() && All(b, [](unsigned char c) { return c >= 0x20 && c < 0x7f; });
+    case Kind::kUtf8: return !b.empty() && All(b, [](unsigned char c) { return c >= 0x80; });
+    case Kind::kControl: return b.size() == 1 && (in(b[0], 0, 0x1f) || b[0] == 0x7f);
+    case Kind::kEscape:
+      return b.size() >= 2 && b.size() <= VtTokenizer::kMaxHeld && b[0] == 0x1b && in(t.final_byte, 0x30, 0x7e) &&
+             All(t.intermediates, intermediates) && b == "\x1b" + std::string(t.intermediates) + t.final_byte;
+    case Kind::kCsi:
+      return b.size() <= VtTokenizer::kMaxHeld && (t.leader == 0 || in(t.leader, '<', '?')) &&
+             t.params.find_first_not_of("0123456789;:") == std::string_view::npos &&
+             All(t.intermediates, intermediates) && in(t.final_byte, 0x40, 0x7e) &&
+             b == "\x1b[" + (t.leader ? std::string(1, t.leader) : "") + std::string(t.params) +
+                      std::string(t.intermediates) + t.final_byte;
+    case Kind::kStringStart: return b.size() == 2 && b[0] == 0x1b && b[1] == t.final_byte;
+    case Kind::kStringData: return !b.empty();
+    case Kind::kStringEnd: return b.empty() || b == "\x07" || b == "\x1b\\" || b == "\xc2\x9c";
+    case Kind::kAbandoned: return !b.empty();
+  }
+  return false;
+}
+
+// The tokens of `input` fed in pieces of up to `most` bytes, their sizes
+// from `seed`.
+testing::TokenLog Tokens(std::string_view input, VtDialect dialect, size_t most, uint32_t seed) {
+  VtTokenizer tokenizer(dialect);
+  testing::TokenLog log;
+  VtToken token;
+  while (!input.empty()) {
+    seed = seed * 1103515245 + 12345;
+    std::string buffer(input.substr(0, (seed >> 16) % most + 1));
+    input.remove_prefix(buffer.size());
+    std::string_view piece = buffer;
+    while (tokenizer.Next(piece, token)) {
+      if (!WellFormed(token)) std::abort();
+      log.Add(token);
+    }
+    buffer.assign(buffer.size(), '\x1b');
+  }
+  while (tokenizer.Flush(token)) {
+    if (!WellFormed(token)) std::abort();
+    log.Add(token);
+  }
+  if (tokenizer.pending()) std::abort();
+  return log;
+}
+
+}  // namespace
+}  // namespace dialmap
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace dialmap;
+  if (size == 0) return 0;
+  const VtDialect dialect = (data[0] & 1) != 0 ? VtDialect::kKeys : VtDialect::kTerminal;
+  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
+  const testing::TokenLog whole = Tokens(input, dialect, input.size() + 1, 0);
+  const testing::TokenLog cut = Tokens(input, dialect, data[0] / 2 % 64 + 1, data[0]);
+  if (cut.Describe() != whole.Describe()) std::abort();
+  const std::string joined = whole.Joined();
+  if (dialect == VtDialect::kKeys ? joined != input : joined.size() > input.size()) std::abort();
+  return 0;
+}

@@ -1,0 +1,47 @@
+// The parameters of a control sequence as VtToken::params holds them
+// ("1;2:3;;4"): fields split at ';', each a value followed by its
+// sub-values split at ':'. An empty field or part is missing; a number
+// past kMaxValue reads as kMaxValue, as terminals cap them.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace dialmap {
+
+class VtField {
+ public:
+  static constexpr int kMaxValue = 65535;
+
+  explicit VtField(std::string_view text) : text_(text) {}
+
+  // The field's value (its first part), `missing` when it is empty.
+  int value(int missing = 0) const { return Part(0, missing); }
+  // How many parts it has: 1 without sub-values.
+  size_t parts() const;
+  // Part `index` (0 the value, then the sub-values), `missing` when empty
+  // or absent.
+  int Part(size_t index, int missing = 0) const;
+
+ private:
+  std::string_view text_;
+};
+
+// The fields one after another: "" is one missing field, as "CSI m" is
+// "CSI 0 m".
+class VtParams {
+ public:
+  explicit VtParams(std::string_view text) : rest_(text) {}
+
+  bool done() const { return done_; }
+  // The next field; an empty one once done().
+  VtField Next();
+  // The value of field `index` (from 0), `missing` when empty or absent.
+  static int Value(std::string_view text, size_t index, int missing = 0);
+
+ private:
+  std::string_view rest_;
+  bool done_ = false;
+};
+
+}  // namespace dialmap
