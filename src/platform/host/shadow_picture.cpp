@@ -70,7 +70,7 @@ int NearestDosColor(const ShadowColor& color, int fallback) {
   return fallback;
 }
 
-void CopyShadowToVideo(const ShadowScreen& shadow, VideoMemory& video) {
+void CopyShadowToVideo(const ShadowView& shadow, VideoMemory& video) {
   for (int row = 0; row < video.rows(); ++row) {
     for (int col = 0; col < VideoMemory::kColumns; ++col) {
       Cell cell;

@@ -5,12 +5,12 @@
 // back from the shadow, not from these cells.
 #pragma once
 
-#include "platform/host/shadow_screen.h"
+#include "platform/host/shadow/shadow_view.h"
 #include "platform/video_memory.h"
 
 namespace dialmap {
 
-void CopyShadowToVideo(const ShadowScreen& shadow, VideoMemory& video);
+void CopyShadowToVideo(const ShadowView& shadow, VideoMemory& video);
 
 // The DOS colour (0-15) nearest to `color`; `fallback` for the default.
 int NearestDosColor(const ShadowColor& color, int fallback);

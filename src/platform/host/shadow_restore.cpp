@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/host/shadow_screen.h"
 #include "text/cp437.h"
 
 namespace dialmap {
@@ -54,7 +55,7 @@ std::string Style(int style) { return "\x1b[" + std::to_string(style) + " q"; }
 
 // Where the row's trailing blanks of one rendition begin: from there an
 // erase to the end of the line draws them.
-int TrailingBlanks(const ShadowScreen& shadow, int row) {
+int TrailingBlanks(const ShadowView& shadow, int row) {
   const int cols = shadow.cols();
   const ShadowPen& last = shadow.At(row, cols - 1).pen;
   int col = cols;
@@ -64,7 +65,7 @@ int TrailingBlanks(const ShadowScreen& shadow, int row) {
 
 // Erased cells are erased again (ECH, then the cursor on), not written as
 // blanks: a terminal tells them apart when text is copied.
-int PaintErased(const ShadowScreen& shadow, int row, int col, int end, std::string& bytes) {
+int PaintErased(const ShadowView& shadow, int row, int col, int end, std::string& bytes) {
   const ShadowPen& pen = shadow.At(row, col).pen;
   int last = col + 1;
   while (last < end && shadow.At(row, last).erased() && shadow.At(row, last).pen == pen) ++last;
@@ -73,7 +74,7 @@ int PaintErased(const ShadowScreen& shadow, int row, int col, int end, std::stri
   return last - col;
 }
 
-void PaintRow(const ShadowScreen& shadow, int row, ShadowPen& pen, std::string& bytes) {
+void PaintRow(const ShadowView& shadow, int row, ShadowPen& pen, std::string& bytes) {
   bytes += CursorTo(row, 0);
   const int blanks = TrailingBlanks(shadow, row);
   for (int col = 0; col < blanks; ++col) {
@@ -97,7 +98,7 @@ void PaintRow(const ShadowScreen& shadow, int row, ShadowPen& pen, std::string& 
 
 }  // namespace
 
-std::string RepaintCells(const ShadowScreen& shadow) {
+std::string RepaintCells(const ShadowView& shadow) {
   std::string bytes(kPaintSetup);
   ShadowPen pen;
   for (int row = 0; row < shadow.rows(); ++row) PaintRow(shadow, row, pen, bytes);
@@ -107,7 +108,7 @@ std::string RepaintCells(const ShadowScreen& shadow) {
 // The saved cursor is saved again as it was, looks included (libvterm
 // keeps them), before origin mode is back: it may lie outside the margins.
 // In origin mode the cursor is placed from the top margin.
-std::string StateRestore(const ShadowScreen& shadow, const ChildModes& modes,
+std::string StateRestore(const ShadowView& shadow, const ChildModes& modes,
                          bool host_focus_reports) {
   const ShadowCursor cursor = shadow.cursor();
   const int top = modes.origin && modes.top_margin > 0 ? modes.top_margin - 1 : 0;

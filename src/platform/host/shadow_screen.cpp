@@ -6,7 +6,7 @@
 #include <charconv>
 #include <string>
 
-#include "platform/host/shadow_grid.h"
+#include "platform/host/shadow/shadow_grid.h"
 #include "platform/host/shadow_scanner.h"
 #include "text/cp437.h"
 

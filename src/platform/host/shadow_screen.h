@@ -9,62 +9,16 @@
 // dropped: the real terminal answers those. Rows and columns from 0.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/host/shadow/shadow_view.h"
+
 namespace dialmap {
 
-struct ShadowColor {
-  enum class Kind : uint8_t { kDefault, kIndexed, kRgb };
-  Kind kind = Kind::kDefault;
-  uint8_t index = 0;  // kIndexed: 0-255
-  uint8_t r = 0, g = 0, b = 0;
-  bool operator==(const ShadowColor&) const = default;
-};
-
-struct ShadowPen {
-  ShadowColor fg, bg;
-  bool bold = false;
-  uint8_t underline = 0;  // 0 none, 1 single, 2 double, 3 curly
-  bool italic = false;
-  bool blink = false;
-  bool reverse = false;
-  bool conceal = false;
-  bool strike = false;
-  uint8_t font = 0;
-  bool operator==(const ShadowPen&) const = default;
-};
-
-struct ShadowCell {
-  static constexpr int kMaxChars = 6;
-  std::array<char32_t, kMaxChars> chars{};  // chars[0] == 0: empty (a blank)
-  uint8_t width = 1;  // 2: a wide character; the cell right of it has width 0
-  ShadowPen pen;
-  bool operator==(const ShadowCell&) const = default;
-  // Never written since it was erased, and no half of a wide character.
-  bool erased() const { return chars[0] == 0 && width == 1; }
-};
-
-struct ShadowCursor {
-  int row = 0;
-  int col = 0;
-  bool visible = true;
-  int shape = 1;  // 1 block, 2 underline, 3 bar (libvterm's numbers)
-  bool blink = true;
-  bool operator==(const ShadowCursor&) const = default;
-};
-
-// What DECSC (ESC 7, CSI s, modes 1048 and 1049) last kept.
-struct ShadowSavedCursor {
-  ShadowCursor cursor;
-  ShadowPen pen;
-};
-
-class ShadowScreen {
+class ShadowScreen final : public ShadowView {
  public:
   ShadowScreen(int rows, int cols);
   ~ShadowScreen();
@@ -80,17 +34,13 @@ class ShadowScreen {
   // Where the terminal's cursor was when the session began.
   void PlaceCursor(int row, int col);
 
-  int rows() const;
-  int cols() const;
-  bool alt_screen() const;
-  // A cell of the buffer in use.
-  const ShadowCell& At(int row, int col) const;
-  ShadowCursor cursor() const;
-  // The rendition in force, which the next character is drawn in.
-  ShadowPen pen() const;
-  // The saved cursor, which a restore must keep too (the menu's own use of
-  // the alternate screen saves over it); nullopt until the child saves one.
-  std::optional<ShadowSavedCursor> saved_cursor() const;
+  int rows() const override;
+  int cols() const override;
+  bool alt_screen() const override;
+  const ShadowCell& At(int row, int col) const override;
+  ShadowCursor cursor() const override;
+  ShadowPen pen() const override;
+  std::optional<ShadowSavedCursor> saved_cursor() const override;
 
  private:
   struct Impl;

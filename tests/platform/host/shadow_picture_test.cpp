@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/host/shadow_screen.h"
+
 namespace dialmap {
 namespace {
 

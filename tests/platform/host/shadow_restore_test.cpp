@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/host/output_filter.h"
+#include "platform/host/shadow_screen.h"
 #include "vterm_reference.h"
 
 namespace dialmap {

@@ -101,14 +101,17 @@ ShadowCell Normalized(const ShadowCell& cell) {
     normal.pen.bg = cell.pen.bg;
     return normal;
   }
-  return cell;
+  normal = cell;
+  normal.pen.faint = normal.pen.conceal = normal.pen.overline = false;
+  normal.pen.underline_color = ShadowColor{};
+  return normal;
 }
 
-std::string ShadowRow(const ShadowScreen& shadow, int row) {
+std::string ShadowRow(const ShadowView& shadow, int row) {
   return RowText(shadow, row);
 }
 
-std::string Difference(const ShadowScreen& a, const char* a_name, const VtermReference& b,
+std::string Difference(const ShadowView& a, const char* a_name, const VtermReference& b,
                        const char* b_name) {
   return FirstDifference(a, a_name, b, b_name);
 }

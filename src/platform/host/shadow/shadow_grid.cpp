@@ -1,4 +1,4 @@
-#include "platform/host/shadow_grid.h"
+#include "platform/host/shadow/shadow_grid.h"
 
 #include <algorithm>
 

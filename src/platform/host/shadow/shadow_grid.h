@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host/shadow_screen.h"
+#include "platform/host/shadow/shadow_cells.h"
 
 namespace dialmap {
 
