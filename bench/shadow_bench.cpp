@@ -1,7 +1,9 @@
 // The host's work on the child's output: the output filter and the shadow
 // screen on coloured scrolling lines, read as a pty gives them (4 KiB at a
-// time), in MB/s ("bytes_per_second"). libvterm's own screen layer on the
-// same stream is the yardstick the shadow was built to beat.
+// time), in MB/s ("bytes_per_second"); both shadows (ShadowScreen on
+// libvterm's state layer, ShadowEngine on the tokenizer), each alone and
+// after the filter, and the tokenizer alone. libvterm's own screen layer
+// on the same stream is the yardstick the first shadow was built to beat.
 #include <benchmark/benchmark.h>
 
 #include <vterm.h>
@@ -9,7 +11,9 @@
 #include <string>
 
 #include "platform/host/output_filter.h"
+#include "platform/host/shadow/shadow_engine.h"
 #include "platform/host/shadow_screen.h"
+#include "platform/host/vt/vt_tokenizer.h"
 #include "relay/relay_line.h"
 
 namespace dialmap {
@@ -50,12 +54,13 @@ void Stream(benchmark::State& state, const std::string& bytes, Feed feed) {
 }
 
 // Arguments: rows, columns, stream (0 mixed colours, 1 the relay's lines).
+template <class Shadow>
 void BM_FilterAndShadow(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const int cols = static_cast<int>(state.range(1));
   const std::string bytes = kStreams[state.range(2)](cols);
   OutputFilter filter(31);
-  ShadowScreen shadow(rows, cols);
+  Shadow shadow(rows, cols);
   std::string to_terminal, to_child;
   Stream(state, bytes, [&](std::string_view read) {
     to_terminal.clear();
@@ -63,7 +68,30 @@ void BM_FilterAndShadow(benchmark::State& state) {
     shadow.Feed(to_terminal);
   });
 }
-BENCHMARK(BM_FilterAndShadow)->ArgsProduct({{25}, {80}, {0, 1}})->ArgsProduct({{50}, {200}, {0, 1}});
+BENCHMARK_TEMPLATE(BM_FilterAndShadow, ShadowScreen)->ArgsProduct({{25}, {80}, {0, 1}})->ArgsProduct({{50}, {200}, {0, 1}});
+BENCHMARK_TEMPLATE(BM_FilterAndShadow, ShadowEngine)->ArgsProduct({{25}, {80}, {0, 1}})->ArgsProduct({{50}, {200}, {0, 1}});
+
+template <class Shadow>
+void BM_ShadowAlone(benchmark::State& state) {
+  const std::string bytes = kStreams[state.range(2)](static_cast<int>(state.range(1)));
+  Shadow shadow(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  Stream(state, bytes, [&](std::string_view read) { shadow.Feed(read); });
+}
+BENCHMARK_TEMPLATE(BM_ShadowAlone, ShadowScreen)->ArgsProduct({{25}, {80}, {0, 1}})->ArgsProduct({{50}, {200}, {0, 1}});
+BENCHMARK_TEMPLATE(BM_ShadowAlone, ShadowEngine)->ArgsProduct({{25}, {80}, {0, 1}})->ArgsProduct({{50}, {200}, {0, 1}});
+
+// The tokens alone, each looked at, nothing done with them.
+void BM_TokenizerAlone(benchmark::State& state) {
+  const std::string bytes = kStreams[state.range(2)](static_cast<int>(state.range(1)));
+  VtTokenizer tokenizer;
+  VtToken token;
+  size_t kinds = 0;
+  Stream(state, bytes, [&](std::string_view read) {
+    while (tokenizer.Next(read, token)) kinds += static_cast<size_t>(token.kind);
+  });
+  benchmark::DoNotOptimize(kinds);
+}
+BENCHMARK(BM_TokenizerAlone)->Args({25, 80, 0})->Args({25, 80, 1});
 
 void BM_FilterAlone(benchmark::State& state) {
   const std::string bytes = kStreams[state.range(2)](static_cast<int>(state.range(1)));

@@ -2,7 +2,8 @@
 // second sees the same, then the menu (its preamble first, its own modes,
 // colours and cursor), then the repaint and the restore. Both must show
 // the same cells, cursor and modes. The terminals are libvterm's screen,
-// with an output filter standing for the modes it does not tell.
+// with an output filter standing for the modes it does not tell; the
+// host's shadow is each of the two.
 #include "platform/host/shadow_restore.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 #include <string>
 
 #include "platform/host/output_filter.h"
-#include "platform/host/shadow_screen.h"
+#include "shadows.h"
 #include "vterm_reference.h"
 
 namespace dialmap {
@@ -34,6 +35,7 @@ struct Terminal {
 };
 
 // The host's side: the filter, then the shadow, as the relay does it.
+template <class Shadow>
 struct Host {
   Host() : filter(31), shadow(kRows, kCols) {}
   std::string Relay(std::string_view child) {
@@ -43,8 +45,12 @@ struct Host {
     return to_terminal;
   }
   OutputFilter filter;
-  ShadowScreen shadow;
+  Shadow shadow;
 };
+
+template <class Shadow>
+class ShadowRestoreTest : public ::testing::Test {};
+TYPED_TEST_SUITE(ShadowRestoreTest, testing::Shadows, testing::ShadowNames);
 
 // A menu's worth of drawing in modes of its own.
 const std::string kMenu =
@@ -97,9 +103,10 @@ const Session kSessions[] = {
     {"mode 1047 screen", "main\x1b[?1047h\x1b[2;2Halt screen", "\x1b[?1047lmain again"},
 };
 
+template <class Shadow>
 void CheckRestore(const Session& session, bool menu_on_alternate) {
   Terminal child_only, with_menu;
-  Host host;
+  Host<Shadow> host;
   child_only.Feed(session.child);
   with_menu.Feed(host.Relay(session.child));
   const bool wrap = menu_on_alternate && !host.shadow.alt_screen();
@@ -112,22 +119,22 @@ void CheckRestore(const Session& session, bool menu_on_alternate) {
   EXPECT_TRUE(SameScreen(child_only, with_menu)) << "after the child went on";
 }
 
-TEST(ShadowRestoreTest, RepaintAndStateGiveTheScreenBack) {
+TYPED_TEST(ShadowRestoreTest, RepaintAndStateGiveTheScreenBack) {
   for (const Session& session : kSessions) {
     SCOPED_TRACE(session.name);
-    CheckRestore(session, false);
+    CheckRestore<TypeParam>(session, false);
   }
 }
 
-TEST(ShadowRestoreTest, MenuOnTheAlternateScreenNeedsOnlyTheState) {
+TYPED_TEST(ShadowRestoreTest, MenuOnTheAlternateScreenNeedsOnlyTheState) {
   for (const Session& session : kSessions) {
     SCOPED_TRACE(session.name);
-    CheckRestore(session, true);
+    CheckRestore<TypeParam>(session, true);
   }
 }
 
-TEST(ShadowRestoreTest, RepaintErasesTrailingBlanksAndKeepsColours) {
-  ShadowScreen shadow(2, 10);
+TYPED_TEST(ShadowRestoreTest, RepaintErasesTrailingBlanksAndKeepsColours) {
+  TypeParam shadow(2, 10);
   shadow.Feed("\x1b[38;2;1;2;3;48;5;200mab\x1b[44m\x1b[K\x1b[m\r\n\x1b[91mc");
   EXPECT_EQ(RepaintCells(shadow),
             "\x1b[?6l\x1b[r\x1b[?7l\x1b[4l\x1b(B\x0f\x1b[0m"

@@ -1,14 +1,18 @@
 // The shadow against libvterm's own screen layer, cell by cell, on streams
 // fed in uneven pieces (so sequences are cut between feeds); then where it
-// follows xterm instead of libvterm 0.1.4.
+// follows xterm instead of libvterm 0.1.4. Both shadows: ShadowScreen
+// (libvterm's state layer under the grid) and ShadowEngine (the grid
+// driven directly).
 #include "platform/host/shadow_screen.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 
+#include "shadows.h"
 #include "vterm_reference.h"
 
 namespace dialmap {
@@ -26,17 +30,24 @@ bool MayCut(std::string_view bytes, size_t at) {
   return at >= bytes.size() || (!mark(at) && !mark(at - 1));
 }
 
+// `bytes` in uneven pieces.
+template <class Feed>
+void InPieces(std::string_view bytes, Feed feed) {
+  size_t piece = 1;
+  for (size_t at = 0; at < bytes.size(); at += piece, piece = piece % 13 + 1) {
+    while (!MayCut(bytes, at + piece)) ++piece;
+    feed(bytes.substr(at, piece));
+  }
+}
+
 // The shadow and the reference fed the same bytes, the shadow in pieces.
+template <class Shadow>
 struct Twins {
   Twins(int rows, int cols) : shadow(rows, cols), reference(rows, cols) {}
 
   void Feed(std::string_view bytes) {
     reference.Feed(bytes);
-    size_t piece = 1;
-    for (size_t at = 0; at < bytes.size(); at += piece, piece = piece % 13 + 1) {
-      while (!MayCut(bytes, at + piece)) ++piece;
-      shadow.Feed(bytes.substr(at, piece));
-    }
+    InPieces(bytes, [this](std::string_view piece) { shadow.Feed(piece); });
   }
   void Resize(int rows, int cols) {
     reference.Feed(ResizeMargins(reference.cursor()));
@@ -56,9 +67,13 @@ struct Twins {
     return ::testing::AssertionSuccess();
   }
 
-  ShadowScreen shadow;
+  Shadow shadow;
   VtermReference reference;
 };
+
+template <class Shadow>
+class ShadowScreenTest : public ::testing::Test {};
+TYPED_TEST_SUITE(ShadowScreenTest, testing::Shadows, testing::ShadowNames);
 
 std::string ColouredLines(int lines, int width) {
   std::string out;
@@ -118,11 +133,11 @@ const Stream kStreams[] = {
      "\x1b[?25h\r\x1b[K\x1b[?1l\x1b>\x1b[?1049l\x1b[23;0;0t$ "},
 };
 
-TEST(ShadowScreenTest, MatchesLibvtermScreen) {
+TYPED_TEST(ShadowScreenTest, MatchesLibvtermScreen) {
   for (const Stream& stream : kStreams) {
     for (const int cols : {80, 200}) {
       SCOPED_TRACE(std::string(stream.name) + " at " + std::to_string(cols));
-      Twins twins(25, cols);
+      Twins<TypeParam> twins(25, cols);
       twins.Feed(stream.bytes);
       EXPECT_TRUE(twins.Same());
     }
@@ -133,14 +148,20 @@ TEST(ShadowScreenTest, MatchesLibvtermScreen) {
 // halves the shadow mends, no double-width lines, no strings, no UTF-8
 // while line drawing is in GL: libvterm decodes a run by its first byte;
 // no DECSTR, which libvterm 0.1.4 does not parse, no REP, which it does
-// not wrap, no insert mode, where its screen layer can copy outside a row).
+// not wrap, no insert mode, where its screen layer can copy outside a row,
+// no DECRC before a DECSC or after a resize: libvterm restores a zeroed
+// cursor and pen, or a place off the screen).
+// With `mended`, also what both shadows mend in libvterm, for the two
+// shadows alone.
 class Generator {
  public:
-  explicit Generator(unsigned seed) : random_(seed) {}
+  explicit Generator(unsigned seed, bool mended = false) : random_(seed), mended_(mended) {}
 
+  template <class Twins>
   void Step(Twins& twins) {
     const int pick = Below(100);
     if (pick == 0) return Resize(twins);
+    if (mended_ && pick < 15) return twins.Feed(Mended());
     twins.Feed(pick < 40 ? Text() : Sequence());
   }
 
@@ -174,6 +195,7 @@ class Generator {
     charsets_[0] = charsets_[1] = 'B';
     shift_ = 0;
     ascii_designated_ = false;
+    insert_ = margins_ = origin_ = false;
     return bytes;
   }
 
@@ -186,18 +208,18 @@ class Generator {
       case 3: return csi + N(4) + "LMPX@"[Below(5)];
       case 4: return csi + N(3) + "ST"[Below(2)];
       case 5: return csi + N(12) + ";" + N(30) + "r";
-      case 6: return csi + "?6" + "hl"[Below(2)];
+      case 6: return csi + "?6" + ((origin_ = Below(2) == 0) ? "h" : "l");
       case 7: return csi + "?12" + "hl"[Below(2)];
       case 8: return csi + N(108) + ";" + N(2) + "m";
       case 9: return csi + "38;5;" + N(256) + ";48;2;" + N(256) + ";" + N(256) + ";9m";
-      case 10: return "\x1b" + std::string(1, "78MDE"[Below(5)]);
+      case 10: return Index("78MDE"[Below(5)]);
       case 11: return AltScreen();
       case 12: return csi + "?7" + "hl"[Below(2)];
       case 13: return csi + "?25" + "hl"[Below(2)];
       case 14: return csi + N(7) + " q";
       case 15: return Charset(Below(2), "0B"[Below(2)]);
       case 16: return Shift(Below(2));
-      case 17: return csi + "?69" + "hl"[Below(2)];
+      case 17: return csi + "?69" + ((margins_ = Below(2) == 0) ? "h" : "l");
       case 18: return csi + N(40) + ";" + N(90) + "s";
       case 19: return csi + N(30) + "dG"[Below(2)];
       case 20: return alt_ ? "" : Reset("\x1b" "c");
@@ -207,41 +229,133 @@ class Generator {
     }
   }
 
+  // Wide characters (but in insert mode: libvterm makes room for one half
+  // alone), strings, REP (where any text may go: it repeats wide and
+  // combining characters too), DECSTR, insert mode, mode 47, C1 controls
+  // in UTF-8, CSI s and u, concealment, a change of two modes.
+  std::string Mended() {
+    const std::string csi = "\x1b[";
+    switch (Below(11)) {
+      case 0: return insert_ ? "x" : "\xe6\xbc\xa2\xf0\x9f\x98\x80";
+      case 1: return "\x1b]0;title\x07\x1b_Gf=1;QUJD\x1b\\\x1bPq#0\x1b\\";
+      case 2: return graphics_in_gl() || ascii_designated_ || insert_ ? "" : csi + N(90) + "b";
+      case 3: return Reset(csi + "!p");
+      case 4: return csi + "4" + ((insert_ = !insert_) ? "h" : "l");
+      case 5: return alt_ ? "" : csi + "?47h" + Text() + csi + "?47l";
+      case 6: return "\xc2\x85x\xc2\x9d";
+      case 7:
+        saved_ = saved_ || !margins_;
+        return csi + "s";
+      case 8: return may_restore() ? csi + "u" : "";
+      case 9: return csi + (Below(2) ? "8" : "28") + "m";
+      default: return csi + "?25;7" + "hl"[Below(2)];
+    }
+  }
+
+  bool may_restore() const { return saved_ && !(mended_ && origin_); }
+
+  std::string Index(char final_byte) {
+    if (final_byte == '8' && !may_restore()) return "";
+    saved_ = saved_ || final_byte == '7';
+    return std::string("\x1b") + final_byte;
+  }
+
+  // In origin mode the shadow on libvterm tells the place 1049 saved as
+  // libvterm clamps it after saving; the engine tells the place saved,
+  // which libvterm restores. So the shadows' comparison saves no cursor
+  // by 1049 in origin mode, nor restores one there: the cursor may come
+  // back outside the margins, where the shadow on libvterm moves it into
+  // them at the next run of plain text, as its reads are cut.
   std::string AltScreen() {
     const bool on = Below(2) == 0;
-    const char* mode = Below(2) ? "1049" : "1047";
+    const bool saves = on ? !(mended_ && origin_) : may_restore();
+    const char* mode = Below(2) && saves ? "1049" : "1047";
     if (on == alt_) return "";
     alt_ = on;
+    saved_ = saved_ || (on && mode[3] == '9');
     return std::string("\x1b[?") + mode + (on ? "h" : "l");
   }
 
   // A new area takes the default colours in the shadow, the pen's in
   // libvterm; text below the cursor would make libvterm's screen put the
   // cursor above the top when rows go.
+  template <class Twins>
   void Resize(Twins& twins) {
+    saved_ = false;
     twins.Feed("\x1b[m\x1b[J");
     twins.Resize(Below(30) + 2, Below(100) + 2);
   }
 
   std::mt19937 random_;
+  bool mended_;
   bool alt_ = false;
+  bool saved_ = false;
+  bool margins_ = false;  // DECLRMM: CSI s sets margins
+  bool insert_ = false;
+  bool origin_ = false;
   char charsets_[2] = {'B', 'B'};
   int shift_ = 0;
   bool ascii_designated_ = false;
 };
 
-TEST(ShadowScreenTest, MatchesLibvtermOnRandomStreams) {
+TYPED_TEST(ShadowScreenTest, MatchesLibvtermOnRandomStreams) {
   for (unsigned seed = 1; seed <= 300; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
-    Twins twins(24, 80);
+    Twins<TypeParam> twins(24, 80);
     Generator generator(seed);
     for (int step = 0; step < 400; ++step) generator.Step(twins);
     ASSERT_TRUE(twins.Same());
   }
 }
 
-TEST(ShadowScreenTest, ResizeKeepsTheCursorRow) {
-  Twins twins(25, 80);
+// The two shadows fed the same pieces.
+struct Pair {
+  Pair(int rows, int cols) : on_libvterm(rows, cols), engine(rows, cols) {}
+
+  void Feed(std::string_view bytes) {
+    InPieces(bytes, [this](std::string_view piece) {
+      on_libvterm.Feed(piece);
+      engine.Feed(piece);
+    });
+  }
+  void Resize(int rows, int cols) {
+    on_libvterm.Resize(rows, cols);
+    engine.Resize(rows, cols);
+  }
+
+  ::testing::AssertionResult Same() const {
+    const std::string difference = Difference(engine, "engine     ", on_libvterm, "on libvterm");
+    if (!difference.empty()) return ::testing::AssertionFailure() << difference;
+    const auto saved = [](const ShadowView& shadow) {
+      const auto at = shadow.saved_cursor();
+      return at ? std::make_optional(std::make_pair(at->cursor, testing::Normalized(at->pen))) : std::nullopt;
+    };
+    if (engine.alt_screen() != on_libvterm.alt_screen() ||
+        !(testing::Normalized(engine.pen()) == testing::Normalized(on_libvterm.pen())) ||
+        saved(engine) != saved(on_libvterm)) {
+      return ::testing::AssertionFailure() << "screen, pen or saved cursor";
+    }
+    return ::testing::AssertionSuccess();
+  }
+
+  ShadowScreen on_libvterm;
+  ShadowEngine engine;
+};
+
+// The engine needs no libvterm: it does what the shadow on libvterm's state
+// layer does, also where that mends libvterm.
+TEST(ShadowEngineTest, MatchesTheShadowOnLibvtermState) {
+  for (unsigned seed = 1; seed <= 300; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    Pair pair(24, 80);
+    Generator generator(seed, true);
+    for (int step = 0; step < 400; ++step) generator.Step(pair);
+    ASSERT_TRUE(pair.Same());
+  }
+}
+
+TYPED_TEST(ShadowScreenTest, ResizeKeepsTheCursorRow) {
+  Twins<TypeParam> twins(25, 80);
   twins.Feed(ColouredLines(40, 60) + "prompt$ ");
   twins.Resize(10, 50);
   EXPECT_TRUE(twins.Same());
@@ -257,7 +371,7 @@ TEST(ShadowScreenTest, ResizeKeepsTheCursorRow) {
 struct XtermCase {
   const char* name;
   std::string bytes;
-  std::function<void(const ShadowScreen&)> check;
+  std::function<void(const ShadowView&)> check;
 };
 
 ShadowPen Background(uint8_t index) {
@@ -270,26 +384,26 @@ ShadowPen Background(uint8_t index) {
 const XtermCase kXtermCases[] = {
     {"mode 47 switches without clearing or saving the cursor",
      "main\x1b[?47halt\x1b[?47l!\x1b[?47h",
-     [](const ShadowScreen& s) {
+     [](const ShadowView& s) {
        EXPECT_TRUE(s.alt_screen());
        EXPECT_EQ(ShadowRow(s, 0), "    alt");
        EXPECT_EQ(s.cursor().col, 8);
      }},
     {"every parameter of a mode change counts", "\x1b[?25;7l" + std::string(90, 'n'),
-     [](const ShadowScreen& s) {
+     [](const ShadowView& s) {
        EXPECT_FALSE(s.cursor().visible);
        EXPECT_EQ(ShadowRow(s, 1), "");
      }},
     {"strings draw nothing",
      "a\x1b_Gf=100,a=T;iVBORw0KGgo=\x1b\\b\x1b]0;title\x07" "c\x1bPq#0;2;0;0;0\x1b\\d\x1b^pm\x1b\\e",
-     [](const ShadowScreen& s) { EXPECT_EQ(ShadowRow(s, 0), "abcde"); }},
+     [](const ShadowView& s) { EXPECT_EQ(ShadowRow(s, 0), "abcde"); }},
     {"RIS leaves the alternate screen", "main\x1b[?1049halt\x1b" "c",
-     [](const ShadowScreen& s) {
+     [](const ShadowView& s) {
        EXPECT_FALSE(s.alt_screen());
        EXPECT_EQ(ShadowRow(s, 0), "");
      }},
     {"concealed text, saved with the cursor", "\x1b[8mx\x1b[28my\x1b[8m\x1b" "7\x1b[0m\x1b" "8z",
-     [](const ShadowScreen& s) {
+     [](const ShadowView& s) {
        EXPECT_TRUE(s.At(0, 0).pen.conceal);
        EXPECT_FALSE(s.At(0, 1).pen.conceal);
        EXPECT_TRUE(s.At(0, 2).pen.conceal);
@@ -297,49 +411,49 @@ const XtermCase kXtermCases[] = {
      }},
     {"DECSTR resets modes, pen and charsets but keeps the cells",
      "text\x1b[4;10r\x1b[?6h\x1b[?25l\x1b[31m\x1b(0\x1b[4h\x1b[!p\x1b[1;1Hq\x1b[30;1Hz",
-     [](const ShadowScreen& s) {
+     [](const ShadowView& s) {
        EXPECT_EQ(ShadowRow(s, 0), "qext");
        EXPECT_EQ(ShadowRow(s, 24), "z");
        EXPECT_TRUE(s.cursor().visible);
        EXPECT_EQ(s.At(0, 0).pen, ShadowPen{});
      }},
     {"REP repeats the last glyph as text, and nothing before one", "\x1b[5bab\x1b[80b",
-     [](const ShadowScreen& s) {
+     [](const ShadowView& s) {
        EXPECT_EQ(ShadowRow(s, 0), "a" + std::string(79, 'b'));
        EXPECT_EQ(ShadowRow(s, 1), "bb");
      }},
     {"C1 controls in UTF-8 draw nothing and move nothing, cut by a sequence too",
      "a\xc2\x9d\xc2\x85" "b\xc2\xa9\xc2\x1b[m\x9d",
-     [](const ShadowScreen& s) {
+     [](const ShadowView& s) {
        EXPECT_EQ(ShadowRow(s, 0), "ab\xc2\xa9\xef\xbf\xbd");
        EXPECT_EQ(s.cursor().col, 4);
      }},
     {"CSI s and CSI u save and restore the cursor", "\x1b[5;5Habc\x1b[s\x1b[1;1H\x1b[uX",
-     [](const ShadowScreen& s) { EXPECT_EQ(ShadowRow(s, 4), "    abcX"); }},
+     [](const ShadowView& s) { EXPECT_EQ(ShadowRow(s, 4), "    abcX"); }},
     {"overwriting half a wide character blanks the other half",
      "\xe6\xbc\xa2\xe5\xad\x97\x1b[1;2Hx\x1b[1;3Hy",
-     [](const ShadowScreen& s) {
+     [](const ShadowView& s) {
        EXPECT_EQ(ShadowRow(s, 0), " xy");
        EXPECT_EQ(s.At(0, 3).width, 1);
      }},
     {"erasing keeps only the background", "\x1b[7;4;31;41m\x1b[2K\x1b[44m\x1b[1;5H\x1b[2X",
-     [](const ShadowScreen& s) {
+     [](const ShadowView& s) {
        EXPECT_EQ(s.At(0, 0), ShadowCell{.pen = Background(1)});
        EXPECT_EQ(s.At(0, 5).pen, Background(4));
      }},
 };
 
-TEST(ShadowScreenTest, FollowsXtermWhereLibvtermFallsShort) {
+TYPED_TEST(ShadowScreenTest, FollowsXtermWhereLibvtermFallsShort) {
   for (const XtermCase& test : kXtermCases) {
     SCOPED_TRACE(test.name);
-    ShadowScreen shadow(25, 80);
+    TypeParam shadow(25, 80);
     for (char c : test.bytes) shadow.Feed(std::string_view(&c, 1));
     test.check(shadow);
   }
 }
 
-TEST(ShadowScreenTest, PlacedCursorAndPen) {
-  ShadowScreen shadow(25, 80);
+TYPED_TEST(ShadowScreenTest, PlacedCursorAndPen) {
+  TypeParam shadow(25, 80);
   shadow.PlaceCursor(11, 39);
   shadow.Feed("\x1b[1;38;2;1;2;3m");
   EXPECT_EQ(shadow.cursor().row, 11);

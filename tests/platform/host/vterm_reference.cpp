@@ -102,8 +102,14 @@ ShadowCell Normalized(const ShadowCell& cell) {
     return normal;
   }
   normal = cell;
-  normal.pen.faint = normal.pen.conceal = normal.pen.overline = false;
-  normal.pen.underline_color = ShadowColor{};
+  normal.pen = Normalized(cell.pen);
+  return normal;
+}
+
+ShadowPen Normalized(const ShadowPen& pen) {
+  ShadowPen normal = pen;
+  normal.faint = normal.conceal = normal.overline = false;
+  normal.underline_color = ShadowColor{};
   return normal;
 }
 
@@ -118,6 +124,10 @@ std::string Difference(const ShadowView& a, const char* a_name, const VtermRefer
 
 std::string Difference(const VtermReference& a, const char* a_name, const VtermReference& b,
                        const char* b_name) {
+  return FirstDifference(a, a_name, b, b_name);
+}
+
+std::string Difference(const ShadowView& a, const char* a_name, const ShadowView& b, const char* b_name) {
   return FirstDifference(a, a_name, b, b_name);
 }
 

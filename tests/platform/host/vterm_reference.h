@@ -32,6 +32,7 @@ class VtermReference {
 };
 
 ShadowCell Normalized(const ShadowCell& cell);
+ShadowPen Normalized(const ShadowPen& pen);
 
 // The row of the shadow's screen as UTF-8, trailing blanks removed.
 std::string ShadowRow(const ShadowView& shadow, int row);
@@ -42,5 +43,6 @@ std::string Difference(const ShadowView& a, const char* a_name, const VtermRefer
                        const char* b_name);
 std::string Difference(const VtermReference& a, const char* a_name, const VtermReference& b,
                        const char* b_name);
+std::string Difference(const ShadowView& a, const char* a_name, const ShadowView& b, const char* b_name);
 
 }  // namespace dialmap::testing

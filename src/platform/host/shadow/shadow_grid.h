@@ -23,8 +23,10 @@ class ShadowGrid {
   ShadowCell& At(int row, int col) { return row_ptrs_[row][col]; }
   const ShadowCell& At(int row, int col) const { return row_ptrs_[row][col]; }
 
-  // `chars` ends at a 0 or after ShadowCell::kMaxChars.
-  void Put(int row, int col, const uint32_t* chars, int width, const ShadowPen& pen);
+  // `chars` (code points, as char32_t or libvterm's uint32_t) ends at a 0
+  // or after ShadowCell::kMaxChars.
+  template <typename Char>
+  void Put(int row, int col, const Char* chars, int width, const ShadowPen& pen);
   // Plain ASCII, a character a cell, from (row, col) to the row's end at most.
   void PutAscii(int row, int col, std::string_view text, const ShadowPen& pen);
   // Rows [top, bottom) and columns [left, right).
@@ -52,7 +54,8 @@ class ShadowGrid {
 };
 
 // Inline: it runs for every character the child prints.
-inline void ShadowGrid::Put(int row, int col, const uint32_t* chars, int width, const ShadowPen& pen) {
+template <typename Char>
+void ShadowGrid::Put(int row, int col, const Char* chars, int width, const ShadowPen& pen) {
   if (row < 0 || row >= rows() || col < 0 || col >= cols_) return;
   const bool wide = width == 2 && col + 1 < cols_;
   ShadowCell* line = row_ptrs_[row];
@@ -60,7 +63,7 @@ inline void ShadowGrid::Put(int row, int col, const uint32_t* chars, int width, 
   if (wide && line[col + 1].width != 1) SplitWide(row, col + 1);
   ShadowCell& cell = line[col];
   int i = 0;
-  for (; i < ShadowCell::kMaxChars && chars[i] != 0; ++i) cell.chars[i] = chars[i];
+  for (; i < ShadowCell::kMaxChars && chars[i] != 0; ++i) cell.chars[i] = static_cast<char32_t>(chars[i]);
   for (; i < ShadowCell::kMaxChars && cell.chars[i] != 0; ++i) cell.chars[i] = 0;
   cell.width = wide ? 2 : 1;
   cell.pen = pen;
