@@ -78,9 +78,13 @@ void ShadowEngine::Escape(const VtToken& token) {
 // After a sequence libvterm acts on, the cursor is clamped (into the
 // margins in origin mode); not after one it leaves alone.
 void ShadowEngine::Csi(const VtToken& token) {
-  if (Mended(token)) return;
   const std::pair<int, int> before = writer_.place();
-  if (Dispatch(token)) writer_.Settle(before);
+  if (token.final_byte == 'm' && token.leader == 0 && token.intermediates.empty()) {
+    ApplySgr(token.params, writer_.pen());  // the commonest, first
+  } else if (Mended(token) || !Dispatch(token)) {
+    return;
+  }
+  writer_.Settle(before);
 }
 
 // Where the shadow does what xterm does and libvterm 0.1.4 does not: every
@@ -164,7 +168,6 @@ bool ShadowEngine::Dispatch(const VtToken& token) {
       if (how == 0 || how == 3 || how == 5) writer_.SetTabStop(false, how != 0);
       return how <= 5;
     }
-    case 'm': ApplySgr(params, writer_.pen()); return true;
     case 'r': writer_.SetTopBottomMargins(first, VtParams::Value(params, 1, -1)); return true;
     case 's': writer_.SetLeftRightMargins(first, VtParams::Value(params, 1, -1)); return true;
     case Key(' ', 'q'): writer_.SetCursorStyle(first); return true;

@@ -17,7 +17,7 @@ void MendRow(ShadowCell* row, int cols) {
 
 }  // namespace
 
-ShadowGrid::ShadowGrid(int rows, int cols) : cols_(0) { Resize(rows, cols); }
+ShadowGrid::ShadowGrid(int rows, int cols) { Resize(rows, cols); }
 
 ShadowCell ShadowGrid::Blank(const ShadowPen& pen) {
   ShadowCell cell;
@@ -25,32 +25,47 @@ ShadowCell ShadowGrid::Blank(const ShadowPen& pen) {
   return cell;
 }
 
+// Only stored cells can be halves of a wide character.
 void ShadowGrid::SplitWide(int row, int col) {
-  ShadowCell* line = row_ptrs_[row];
-  if (line[col].width == 0 && col > 0) line[col - 1] = Blank(line[col - 1].pen);
-  if (line[col].width == 2 && col + 1 < cols_) line[col + 1] = Blank(line[col + 1].pen);
+  Line& line = LineAt(row);
+  if (col >= line.filled) return;
+  ShadowCell* cells = line.cells;
+  if (cells[col].width == 0 && col > 0) cells[col - 1] = Blank(cells[col - 1].pen);
+  if (cells[col].width == 2 && col + 1 < cols_) cells[col + 1] = Blank(cells[col + 1].pen);
 }
 
 void ShadowGrid::Erase(int top, int bottom, int left, int right, const ShadowPen& pen) {
   top = std::max(top, 0);
-  bottom = std::min(bottom, rows());
+  bottom = std::min(bottom, rows_);
   left = std::max(left, 0);
   right = std::min(right, cols_);
   if (left >= right) return;
   const ShadowCell blank = Blank(pen);
-  for (int row = top; row < bottom; ++row) {
-    // The halves these two may blank inside the range are filled anyway.
-    SplitWide(row, left);
-    SplitWide(row, right - 1);
-    ShadowCell* line = row_ptrs_[row];
-    std::fill(line + left, line + right, blank);
+  for (int row = top; row < bottom; ++row) EraseLine(row, left, right, blank);
+}
+
+// An erase to the end of a line stores nothing: the line's blank changes.
+void ShadowGrid::EraseLine(int row, int left, int right, const ShadowCell& blank) {
+  Line& line = LineAt(row);
+  // The halves these two may blank inside the range are erased anyway.
+  SplitWide(row, left);
+  SplitWide(row, right - 1);
+  if (right < cols_) {
+    ShadowCell* cells = Fill(line, right);
+    std::fill(cells + left, cells + right, blank);
+  } else if (left < line.filled) {
+    line.filled = left;
+    line.blank = blank;
+  } else if (!(line.blank == blank)) {
+    Fill(line, left);
+    line.blank = blank;
   }
 }
 
 void ShadowGrid::Scroll(int top, int bottom, int left, int right, int down, int right_by,
                         const ShadowPen& pen) {
   top = std::max(top, 0);
-  bottom = std::min(bottom, rows());
+  bottom = std::min(bottom, rows_);
   left = std::max(left, 0);
   right = std::min(right, cols_);
   if (top >= bottom || left >= right) return;
@@ -61,61 +76,90 @@ void ShadowGrid::Scroll(int top, int bottom, int left, int right, int down, int 
   }
 }
 
+// The whole screen turns the ring; part of it turns its lines, the ring
+// unturned first. The lines that come free are blanks, nothing stored.
 void ShadowGrid::ScrollRows(int top, int bottom, int down, const ShadowPen& pen) {
   const int height = bottom - top;
   down = std::clamp(down, -height, height);
-  const auto first = row_ptrs_.begin() + top;
-  const auto last = row_ptrs_.begin() + bottom;
-  const ShadowCell blank = Blank(pen);
-  if (down > 0) {
-    std::rotate(first, first + down, last);
-    for (auto row = last - down; row != last; ++row) std::fill(*row, *row + cols_, blank);
-  } else if (down < 0) {
-    std::rotate(first, last + down, last);
-    for (auto row = first; row != first - down; ++row) std::fill(*row, *row + cols_, blank);
+  if (down == 0) return;
+  if (height == rows_) {
+    first_ = (first_ + down + rows_) % rows_;
+  } else {
+    Unturn();
+    const auto first = lines_.begin() + top;
+    const auto last = lines_.begin() + bottom;
+    std::rotate(first, down > 0 ? first + down : last + down, last);
+  }
+  const int free_from = down > 0 ? bottom - down : top;
+  for (int row = free_from; row < free_from + std::abs(down); ++row) {
+    Line& line = LineAt(row);
+    line.filled = 0;
+    line.blank = Blank(pen);
   }
 }
 
 // Rectangles narrower than the screen (insert and delete of characters,
-// left and right margins) are copied through a scratch block.
+// left and right margins), in place: the rows first, then the columns.
 void ShadowGrid::ScrollColumns(int top, int bottom, int left, int right, int down, int right_by,
                                const ShadowPen& pen) {
   const ShadowCell blank = Blank(pen);
-  std::vector<ShadowCell> moved;
-  moved.reserve(static_cast<size_t>(bottom - top) * (right - left));
-  for (int row = top; row < bottom; ++row) {
-    for (int col = left; col < right; ++col) {
-      const int from_row = row + down;
-      const int from_col = col + right_by;
-      const bool inside = from_row >= top && from_row < bottom && from_col >= left && from_col < right;
-      moved.push_back(inside ? At(from_row, from_col) : blank);
+  const int width = right - left;
+  down = std::clamp(down, top - bottom, bottom - top);
+  right_by = std::clamp(right_by, -width, width);
+  for (int row = top; row < bottom; ++row) Fill(LineAt(row), cols_);
+  for (int step = 0; down != 0 && step < bottom - top; ++step) {
+    const int row = down >= 0 ? top + step : bottom - 1 - step;
+    const int from = row + down;
+    ShadowCell* cells = LineAt(row).cells;
+    if (from >= top && from < bottom) {
+      std::copy_n(LineAt(from).cells + left, width, cells + left);
+    } else {
+      std::fill_n(cells + left, width, blank);
     }
   }
-  auto next = moved.begin();
   for (int row = top; row < bottom; ++row) {
-    std::copy(next, next + (right - left), row_ptrs_[row] + left);
-    next += right - left;
-    MendRow(row_ptrs_[row], cols_);
+    ShadowCell* cells = LineAt(row).cells;
+    if (right_by > 0) {
+      std::copy(cells + left + right_by, cells + right, cells + left);
+      std::fill(cells + right - right_by, cells + right, blank);
+    } else if (right_by < 0) {
+      std::copy_backward(cells + left, cells + right + right_by, cells + right);
+      std::fill(cells + left, cells + left - right_by, blank);
+    }
+    MendRow(cells, cols_);
   }
+}
+
+// The ring's first line back at the start, its lines in row order.
+void ShadowGrid::Unturn() {
+  if (first_ == 0) return;
+  std::rotate(lines_.begin(), lines_.begin() + first_, lines_.end());
+  first_ = 0;
 }
 
 void ShadowGrid::Resize(int rows, int cols) {
-  std::vector<ShadowCell> cells(static_cast<size_t>(rows) * cols);
-  std::vector<ShadowCell*> row_ptrs(rows);
+  std::vector<ShadowCell> cells(static_cast<size_t>(rows) * static_cast<size_t>(cols));
+  std::vector<Line> lines(static_cast<size_t>(rows));
   for (int row = 0; row < rows; ++row) {
-    row_ptrs[row] = cells.data() + static_cast<size_t>(row) * cols;
-    if (row >= this->rows()) continue;
-    std::copy_n(row_ptrs_[row], std::min(cols, cols_), row_ptrs[row]);
-    MendRow(row_ptrs[row], cols);
+    Line& line = lines[static_cast<size_t>(row)];
+    line.cells = cells.data() + static_cast<size_t>(row) * static_cast<size_t>(cols);
+    if (row >= rows_) continue;
+    Line& old = LineAt(row);
+    std::copy_n(Fill(old, cols_), std::min(cols, cols_), line.cells);
+    line.filled = std::min(cols, cols_);  // new columns are plain blanks
+    MendRow(line.cells, line.filled);
   }
   cells_ = std::move(cells);
-  row_ptrs_ = std::move(row_ptrs);
+  lines_ = std::move(lines);
+  rows_ = rows;
   cols_ = cols;
+  first_ = 0;
 }
 
 bool ShadowGrid::BlankFrom(int row, int col) const {
-  const ShadowCell* line = row_ptrs_[row];
-  return std::all_of(line + col, line + cols_, [](const ShadowCell& c) { return c.erased(); });
+  const Line& line = LineAt(row);
+  return std::all_of(line.cells + std::min(col, line.filled), line.cells + line.filled,
+                     [](const ShadowCell& c) { return c.erased(); });
 }
 
 }  // namespace dialmap

@@ -5,20 +5,17 @@
 namespace dialmap {
 namespace {
 
-// The part of `text` up to `separator` and what follows it.
-std::string_view Cut(std::string_view& text, char separator, bool& last) {
-  const size_t end = text.find(separator);
-  last = end == std::string_view::npos;
-  const std::string_view part = text.substr(0, end);
-  text.remove_prefix(last ? text.size() : end + 1);
-  return part;
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int Number(std::string_view digits, int missing) {
-  if (digits.empty()) return missing;
+// The number at the start of `text`, taken off it; -1 for none.
+int TakeNumber(std::string_view& text) {
+  size_t at = 0;
   int value = 0;
-  for (char c : digits) value = std::min(value * 10 + (c - '0'), VtField::kMaxValue);
-  return value;
+  for (; at < text.size() && IsDigit(text[at]); ++at) {
+    value = std::min(value * 10 + (text[at] - '0'), VtField::kMaxValue);
+  }
+  text.remove_prefix(at);
+  return at == 0 ? -1 : value;
 }
 
 }  // namespace
@@ -27,26 +24,36 @@ size_t VtField::parts() const { return static_cast<size_t>(std::count(text_.begi
 
 int VtField::Part(size_t index, int missing) const {
   std::string_view rest = text_;
-  bool last = false;
-  for (size_t at = 0;; ++at) {
-    const std::string_view part = Cut(rest, ':', last);
-    if (at == index) return Number(part, missing);
-    if (last) return missing;
+  for (size_t at = 0; at < index; ++at) {
+    const size_t colon = rest.find(':');
+    if (colon == std::string_view::npos) return missing;
+    rest.remove_prefix(colon + 1);
   }
+  const int value = TakeNumber(rest);
+  return value < 0 ? missing : value;
 }
 
 VtField VtParams::Next() {
-  if (done_) return VtField({});
-  return VtField(Cut(rest_, ';', done_));
+  VtField field;
+  if (done_) return field;
+  std::string_view rest = rest_;
+  field.value_ = TakeNumber(rest);
+  size_t end = rest_.size() - rest.size();
+  while (end < rest_.size() && rest_[end] != ';') ++end;
+  field.text_ = rest_.substr(0, end);
+  done_ = end == rest_.size();
+  rest_.remove_prefix(done_ ? end : end + 1);
+  return field;
 }
 
 int VtParams::Value(std::string_view text, size_t index, int missing) {
-  VtParams params(text);
-  for (size_t at = 0; !params.done(); ++at) {
-    const VtField field = params.Next();
-    if (at == index) return field.value(missing);
+  for (size_t at = 0; at < index; ++at) {
+    const size_t semicolon = text.find(';');
+    if (semicolon == std::string_view::npos) return missing;
+    text.remove_prefix(semicolon + 1);
   }
-  return missing;
+  const int value = TakeNumber(text);
+  return value < 0 ? missing : value;
 }
 
 }  // namespace dialmap

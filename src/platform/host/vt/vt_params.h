@@ -13,10 +13,8 @@ class VtField {
  public:
   static constexpr int kMaxValue = 65535;
 
-  explicit VtField(std::string_view text) : text_(text) {}
-
   // The field's value (its first part), `missing` when it is empty.
-  int value(int missing = 0) const { return Part(0, missing); }
+  int value(int missing = 0) const { return value_ < 0 ? missing : value_; }
   // How many parts it has: 1 without sub-values.
   size_t parts() const;
   // Part `index` (0 the value, then the sub-values), `missing` when empty
@@ -24,7 +22,10 @@ class VtField {
   int Part(size_t index, int missing = 0) const;
 
  private:
+  friend class VtParams;
+
   std::string_view text_;
+  int value_ = -1;  // read with the field, the commonest question
 };
 
 // The fields one after another: "" is one missing field, as "CSI m" is

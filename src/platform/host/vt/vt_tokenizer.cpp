@@ -1,5 +1,6 @@
 #include "platform/host/vt/vt_tokenizer.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace dialmap {
@@ -19,6 +20,7 @@ bool IsControl(char c) { return Byte(c) < 0x20 || c == kDel; }
 bool IsIntermediate(char c) { return Byte(c) >= 0x20 && Byte(c) < 0x30; }
 bool IsParameter(char c) { return Byte(c) >= 0x30 && Byte(c) < 0x40; }
 bool IsLeader(char c) { return c >= '<' && c <= '?'; }
+bool IsDigitOrSeparator(char c) { return c >= '0' && c <= ';'; }
 bool IsStringIntroducer(char c) { return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X'; }
 bool IsContinuation(char c) { return (Byte(c) & 0xc0) == 0x80; }
 // What ends a sequence in either dialect, to be read again in the ground state.
@@ -124,6 +126,7 @@ bool VtTokenizer::Flush(VtToken& token) {
 
 VtTokenizer::Step VtTokenizer::Ground(std::string_view& input, VtToken& token) {
   const char c = input[0];
+  if (c == kEsc && WholeCsi(input, token)) return Step::kToken;
   if (c == kEsc) {
     Begin(State::kEscape, input.data());
     Take(c, input);
@@ -151,6 +154,24 @@ VtTokenizer::Step VtTokenizer::Ground(std::string_view& input, VtToken& token) {
   const std::string_view bytes = input.substr(0, run);
   input.remove_prefix(run);
   return Emit(token, kind, bytes);
+}
+
+// The commonest sequence the quick way: a CSI lying whole in the input,
+// with parameters and a final byte, no intermediates, nothing unusual.
+// Anything else goes byte by byte.
+bool VtTokenizer::WholeCsi(std::string_view& input, VtToken& token) {
+  if (input.size() < 3 || input[1] != '[') return false;
+  const size_t params_at = IsLeader(input[2]) ? 3 : 2;
+  size_t at = params_at;
+  const size_t most = std::min(input.size(), kMaxHeld);
+  while (at < most && IsDigitOrSeparator(input[at])) ++at;
+  if (at == most || Byte(input[at]) < 0x40 || Byte(input[at]) > 0x7e) return false;
+  Emit(token, VtToken::Kind::kCsi, input.substr(0, at + 1));
+  token.leader = params_at == 3 ? input[2] : 0;
+  token.params = input.substr(params_at, at - params_at);
+  token.final_byte = input[at];
+  input.remove_prefix(at + 1);
+  return true;
 }
 
 VtTokenizer::Step VtTokenizer::Utf8Tail(std::string_view& input, VtToken& token) {
@@ -210,6 +231,8 @@ VtTokenizer::Step VtTokenizer::SequenceByte(char c, std::string_view& input, VtT
       }
       [[fallthrough]];
     case State::kCsiParams:
+      if (IsDigitOrSeparator(c)) return TakeParameters(input, token);
+      [[fallthrough]];
     case State::kCsiIntermediates:
       if (IsIntermediate(c) && state_ == State::kCsiParams) {
         intermediates_at_ = length_;
@@ -224,6 +247,18 @@ VtTokenizer::Step VtTokenizer::SequenceByte(char c, std::string_view& input, VtT
       return Byte(c) < 0x40 ? Step::kMore : GiveUp(token);
     default: return Step::kMore;
   }
+}
+
+// A run of digits, ';' and ':' taken at once.
+VtTokenizer::Step VtTokenizer::TakeParameters(std::string_view& input, VtToken& token) {
+  size_t run = 1;
+  while (run < input.size() && IsDigitOrSeparator(input[run])) ++run;
+  run = std::min(run, kMaxHeld - length_);
+  if (run == 0) return TooLong(token);
+  if (in_held_) std::memcpy(held_.data() + length_, input.data(), run);
+  length_ += run;
+  input.remove_prefix(run);
+  return Step::kMore;
 }
 
 // Past kMaxHeld: the rest of the sequence, in pieces as the input has

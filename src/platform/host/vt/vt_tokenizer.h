@@ -93,9 +93,11 @@ class VtTokenizer {
   enum class Step : uint8_t { kToken, kMore };
 
   Step Ground(std::string_view& input, VtToken& token);
+  bool WholeCsi(std::string_view& input, VtToken& token);
   Step Utf8Tail(std::string_view& input, VtToken& token);
   Step Sequence(std::string_view& input, VtToken& token);
   Step SequenceByte(char c, std::string_view& input, VtToken& token);
+  Step TakeParameters(std::string_view& input, VtToken& token);
   Step Overlong(std::string_view& input, VtToken& token);
   Step String(std::string_view& input, VtToken& token);
   Step StringEscape(std::string_view& input, VtToken& token);
