@@ -18,8 +18,8 @@ struct ShadowColor {
 
 // Bit fields: every cell carries one.
 struct ShadowPen {
-  ShadowColor fg, bg;
-  ShadowColor underline_color;  // SGR 58; kDefault: the foreground's
+  ShadowColor fg{}, bg{};
+  ShadowColor underline_color{};  // SGR 58; kDefault: the foreground's
   bool bold : 1 = false;
   bool faint : 1 = false;
   bool italic : 1 = false;
