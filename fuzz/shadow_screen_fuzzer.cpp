@@ -1,12 +1,14 @@
 // The child's output through the output filter into the shadow, as the
-// relay does it. Two ways to read the input, chosen by its first byte:
+// relay does it, for either shadow (ShadowScreen on libvterm's state, or
+// ShadowEngine). Two ways to read the input; its first byte chooses them
+// and the shadow:
 // - raw: pieces of arbitrary bytes and resizes; no crash, no undefined
 //   behaviour, the grid whole (the halves of wide characters together, the
 //   cursor inside), and the repaint of the result drawable again;
 // - words: each byte picks a piece of a stream that libvterm's own screen
 //   layer takes the same way (no wide characters, strings, DECSTR, REP,
-//   insert mode or mode 47: see shadow_screen_test.cpp), and the shadow must
-//   show the same cells and cursor as that screen.
+//   insert mode, mode 47 or DECRC before DECSC: see shadow_screen_test.cpp),
+//   and the shadow must show the same cells and cursor as that screen.
 #include <vterm.h>
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <string_view>
 
 #include "platform/host/output_filter.h"
+#include "platform/host/shadow/shadow_engine.h"
 #include "platform/host/shadow_picture.h"
 #include "platform/host/shadow_restore.h"
 #include "platform/host/shadow_screen.h"
@@ -30,6 +33,7 @@ struct Input {
   uint8_t Next() { return at < size ? data[at++] : 0; }
 };
 
+template <class Shadow>
 struct Relay {
   Relay(int rows, int cols) : filter(31), shadow(rows, cols) {}
   std::string Feed(std::string_view bytes) {
@@ -39,10 +43,10 @@ struct Relay {
     return to_terminal;
   }
   OutputFilter filter;
-  ShadowScreen shadow;
+  Shadow shadow;
 };
 
-void CheckWhole(const ShadowScreen& shadow) {
+void CheckWhole(const ShadowView& shadow) {
   for (int row = 0; row < shadow.rows(); ++row) {
     for (int col = 0; col < shadow.cols(); ++col) {
       const int width = shadow.At(row, col).width;
@@ -57,8 +61,9 @@ void CheckWhole(const ShadowScreen& shadow) {
   }
 }
 
+template <class Shadow>
 void Raw(Input& in) {
-  Relay relay(24, 80);
+  Relay<Shadow> relay(24, 80);
   while (!in.done()) {
     const uint8_t control = in.Next();
     if (control == 0xff) {
@@ -71,7 +76,7 @@ void Raw(Input& in) {
     in.at += length;
   }
   CheckWhole(relay.shadow);
-  ShadowScreen again(relay.shadow.rows(), relay.shadow.cols());
+  Shadow again(relay.shadow.rows(), relay.shadow.cols());
   again.Feed(RepaintCells(relay.shadow) + StateRestore(relay.shadow, relay.filter.modes(), false));
   CheckWhole(again);
   VideoMemory video;
@@ -134,7 +139,7 @@ class Words {
       case 6: return csi + "?6" + "hl"[in_.Next() % 2];
       case 7: return csi + N(108) + ";" + N(2) + "m";
       case 8: return csi + "38;5;" + N(256) + ";48;2;" + N(256) + ";" + N(256) + ";9m";
-      case 9: return "\x1b" + std::string(1, "78MDE"[in_.Next() % 5]);
+      case 9: return Index("78MDE"[in_.Next() % 5]);
       case 10: return AltScreen();
       case 11: return csi + "?7" + "hl"[in_.Next() % 2];
       case 12: return csi + "?25" + "hl"[in_.Next() % 2];
@@ -172,26 +177,35 @@ class Words {
     ascii_designated_ = false;
     return "\x1b" "c";
   }
+  std::string Index(char final_byte) {
+    if (final_byte == '8' && !saved_) return "";
+    saved_ = saved_ || final_byte == '7';
+    return std::string("\x1b") + final_byte;
+  }
   std::string AltScreen() {
     const bool on = in_.Next() % 2 == 0;
+    const bool saves = in_.Next() % 2 == 0 && (on || saved_);
     if (on == alt_) return "";
     alt_ = on;
-    return std::string("\x1b[?") + (in_.Next() % 2 ? "1049" : "1047") + (on ? "h" : "l");
+    saved_ = saved_ || (on && saves);
+    return std::string("\x1b[?") + (saves ? "1049" : "1047") + (on ? "h" : "l");
   }
 
   Input& in_;
   bool alt_ = false;
+  bool saved_ = false;
   char charsets_[2] = {'B', 'B'};
   int shift_ = 0;
   bool ascii_designated_ = false;
 };
 
+template <class Shadow>
 void Compare(Input& in) {
-  Relay relay(24, 80);
+  Relay<Shadow> relay(24, 80);
   Reference reference(24, 80);
   Words words(in);
   while (!in.done()) reference.Feed(relay.Feed(words.Next()));
-  const ShadowScreen& shadow = relay.shadow;
+  const Shadow& shadow = relay.shadow;
   for (int row = 0; row < shadow.rows(); ++row) {
     for (int col = 0; col < shadow.cols(); ++col) {
       if (!reference.Same(shadow.At(row, col), VTermPos{row, col})) std::abort();
@@ -207,10 +221,11 @@ void Compare(Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   dialmap::Input in{data + 1, size - 1};
+  const bool engine = (data[0] & 2) != 0;
   if (data[0] & 1) {
-    dialmap::Compare(in);
+    engine ? dialmap::Compare<dialmap::ShadowEngine>(in) : dialmap::Compare<dialmap::ShadowScreen>(in);
   } else {
-    dialmap::Raw(in);
+    engine ? dialmap::Raw<dialmap::ShadowEngine>(in) : dialmap::Raw<dialmap::ShadowScreen>(in);
   }
   return 0;
 }
