@@ -36,7 +36,7 @@ void SessionHost::RedrawMenu() {
   if (last_video_ != nullptr) PresentMenu(*last_video_, true);
 }
 
-bool SessionHost::CanShowRows(int rows) const { return rows == 25 || link_.Size().Shows(rows); }
+bool SessionHost::CanShowRows(int rows) const { return link_.Size().Offers(rows); }
 
 Key SessionHost::NextMenuKey() {
   for (;;) {

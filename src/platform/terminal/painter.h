@@ -10,6 +10,7 @@
 
 #include "platform/terminal/frame.h"
 #include "platform/terminal/pen.h"
+#include "text/cp437.h"
 
 namespace dialmap {
 
@@ -21,9 +22,6 @@ struct Look {
   Pen pen;
   bool operator==(const Look&) const = default;
 };
-
-// Codes 0, 32 and 255 all show as a blank.
-inline bool ShowsBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
 
 inline Look LookOf(const Cell& cell, const Pen& pen) {
   if (ShowsBlank(cell.ch)) return Look{true, ' ', BlankForm(pen)};
