@@ -170,7 +170,8 @@ TEST(FrameTest, RandomChangesStayInStep) {
       const int what = pick(20);
       if (what < 2) {  // one of the last rows blanked
         const int row = video.rows() - pick(3);
-        for (int col = 1; col <= 80; ++col) video.SetCell(VideoMemory::IndexOf(row, col), Cell{' ', attrs[pick(8)]});
+        const Cell blank{' ', attrs[pick(8)]};
+        for (int col = 1; col <= 80; ++col) video.SetCell(VideoMemory::IndexOf(row, col), blank);
       } else if (what < 14) {
         const uint8_t ch = pick(4) == 0 ? static_cast<uint8_t>(pick(256)) : chars[pick(11)];
         const uint8_t attr = pick(4) == 0 ? static_cast<uint8_t>(pick(256)) : attrs[pick(8)];
@@ -190,7 +191,8 @@ TEST(FrameTest, RandomChangesStayInStep) {
         terminal.Forget();  // as after a resize: drawn afresh over what is there
       }
       terminal.Show(video);
-      ASSERT_TRUE(terminal.ShowsPicture()) << variant.name << ", " << size.rows << " rows, step " << step;
+      ASSERT_TRUE(terminal.ShowsPicture())
+          << variant.name << ", " << size.rows << " rows, step " << step;
     }
   }
 }
