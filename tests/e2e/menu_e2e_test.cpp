@@ -23,13 +23,23 @@ const std::string kShellScreen = "user@host:~/dialmap$ dialmap";
       "the menu with its top border on row " + std::to_string(top));
 }
 
-TEST(MenuE2eTest, ItemsOneAfterAnotherThenBackToTheShell) {
+class MenuE2eTest : public ::testing::Test {
+ protected:
+  MenuE2eTest() { dir.CopySampleData(); }
+
+  // The menu on a terminal of `rows` rows over the shell's screen.
+  PtySession Start(int rows) {
+    return PtySession({.binary = DIALMAP_BINARY,
+                       .working_dir = dir.path(),
+                       .rows = rows,
+                       .screen_before = kShellScreen});
+  }
+
   TempDataDir dir;
-  dir.CopySampleData();
-  PtySession session({.binary = DIALMAP_BINARY,
-                      .working_dir = dir.path(),
-                      .rows = 43,
-                      .screen_before = kShellScreen});
+};
+
+TEST_F(MenuE2eTest, ItemsOneAfterAnotherThenBackToTheShell) {
+  PtySession session = Start(43);
   ASSERT_TRUE(MenuAt(session, 6));
   EXPECT_TRUE(session.alt_screen());
   EXPECT_FALSE(session.cursor().visible);
@@ -94,13 +104,8 @@ TEST(MenuE2eTest, ItemsOneAfterAnotherThenBackToTheShell) {
 
 // The 25-row screen on a terminal of 24 rows: everything shows, the page
 // prompt in the last row.
-TEST(MenuE2eTest, MenuAnswersAndColourScreenOnTwentyFourRows) {
-  TempDataDir dir;
-  dir.CopySampleData();
-  PtySession session({.binary = DIALMAP_BINARY,
-                      .working_dir = dir.path(),
-                      .rows = 24,
-                      .screen_before = kShellScreen});
+TEST_F(MenuE2eTest, MenuAnswersAndColourScreenOnTwentyFourRows) {
+  PtySession session = Start(24);
   ASSERT_TRUE(MenuAt(session, 6));
   EXPECT_EQ(session.DosColorsAt(10, 28), (DosColors{7, 0}));  // the bar on item 1
   EXPECT_EQ(session.DosColorsAt(21, 20), (DosColors{8, 0}));  // the shadow
@@ -134,10 +139,8 @@ TEST(MenuE2eTest, MenuAnswersAndColourScreenOnTwentyFourRows) {
 // A typed line that runs on past the pane's last row: the terminal's last
 // row shows it while the prompt row is empty, then the prompt row once the
 // line reaches it, the cursor where the next character goes.
-TEST(MenuE2eTest, TypedLineAtThePanesEndOnTwentyFourRows) {
-  TempDataDir dir;
-  dir.CopySampleData();
-  PtySession session({.binary = DIALMAP_BINARY, .working_dir = dir.path(), .rows = 24});
+TEST_F(MenuE2eTest, TypedLineAtThePanesEndOnTwentyFourRows) {
+  PtySession session = Start(24);
   ASSERT_TRUE(MenuAt(session, 6));
   session.Type("1");
   ASSERT_TRUE(session.WaitForRow(1, "Enter a number:"));
