@@ -5,9 +5,10 @@
 // the terminal's last row shows row 25, or row 24 when row 25 holds
 // nothing and row 24 something (a typed line that ran on past the pane).
 // A row holds something when it shows a character other than a blank or
-// the visible cursor. Only what the terminal is sent changes: the text
-// screen stays 25 rows in every other respect. The 43- and 50-row modes
-// need all their rows.
+// the visible cursor, so the cursor is seen where the next typed
+// character goes; a cursor on the row left out is not shown. Only what
+// the terminal is sent changes: the text screen stays 25 rows in every
+// other respect. The 43- and 50-row modes need all their rows.
 #pragma once
 
 #include <span>
