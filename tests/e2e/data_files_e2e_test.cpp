@@ -96,6 +96,15 @@ TEST(DataFilesE2eTest, TheProgramsFindTheDataByOneRule) {
   EXPECT_FALSE(fs::exists(here.PathOf("lpt2.prn")));
 }
 
+TEST(DataFilesE2eTest, TheHelpTellsTheRule) {
+  TempDataDir empty;
+  const PipedResult help = Piped(DIALMAP_BINARY, {"--help"}, empty.path());
+  for (const char* part : {"DIALMAP_DATA", "$XDG_DATA_HOME/dialmap", "~/.local/share/dialmap",
+                           "dialmap-data init --user"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
+  }
+}
+
 // A read that fails while the batch run answers (here the city table is
 // the process's own memory, whose first pages are never mapped: a regular
 // file whose reads fail with EIO) shows the error line in place of the
