@@ -105,23 +105,39 @@ TEST(DataFilesE2eTest, TheHelpTellsTheRule) {
   }
 }
 
-// A read that fails while the batch run answers (here the city table is
-// the process's own memory, whose first pages are never mapped: a regular
-// file whose reads fail with EIO) shows the error line in place of the
-// answer; the other words are answered, and the run ends with status 1.
-TEST(DataFilesE2eTest, AReadThatFailsInTheBatchRunIsAnErrorLineAndStatusOne) {
-  TempDataDir dir;
-  dir.CopySample("dialmap.dat");
-  fs::create_symlink("/proc/self/mem", dir.PathOf("dmcity.dat"));
-  const std::string before = dir.ReadFile("dialmap.dat");
-  const PipedResult run = Piped(DIALMAP_BINARY, {"818-555-1234", "150"}, dir.path());
-  EXPECT_EQ(run.out,
-            "DIALMAP v4.0  Los Angeles Prefix Lookup\n\n"
-            "818-555-1234 - ERROR: Cannot read dmcity.dat: Input/output error\n\n"
-            "150 - ERROR: Prefix too low\n");
-  EXPECT_EQ(run.err, "");
-  EXPECT_EQ(run.status, ExitStatus::Exited(1));
-  EXPECT_EQ(dir.ReadFile("dialmap.dat"), before);
+// A read that fails (here a data file is the process's own memory, whose
+// first pages are never mapped: a regular file whose reads fail with EIO).
+// At the start, the settings: one line and status 1 before any screen.
+// While the batch run answers: the error line in place of the answer, the
+// other words answered, and status 1 after the output. Nothing written.
+TEST(DataFilesE2eTest, AReadThatFailsIsAnErrorAndStatusOne) {
+  struct Case {
+    const char* failing;
+    std::string out;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"dmcity.dat",
+       "DIALMAP v4.0  Los Angeles Prefix Lookup\n\n"
+       "818-555-1234 - ERROR: Cannot read dmcity.dat: Input/output error\n\n"
+       "150 - ERROR: Prefix too low\n",
+       ""},
+      {"dialmap.dat", "", "dialmap: Cannot read dialmap.dat: Input/output error\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.failing);
+    TempDataDir dir;
+    dir.CopySampleData();
+    fs::remove(dir.PathOf(c.failing));
+    fs::create_symlink("/proc/self/mem", dir.PathOf(c.failing));
+    const std::string other = c.failing == std::string("dialmap.dat") ? "dmcity.dat" : "dialmap.dat";
+    const std::string before = dir.ReadFile(other);
+    const PipedResult run = Piped(DIALMAP_BINARY, {"818-555-1234", "150"}, dir.path());
+    EXPECT_EQ(run.out, c.out);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.status, ExitStatus::Exited(1));
+    EXPECT_EQ(dir.ReadFile(other), before);
+  }
 }
 
 // Mode 000 stops only a user who is not root, and the tests run as root:
