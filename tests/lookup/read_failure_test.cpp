@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,50 +23,33 @@ using testing::LookupTest;
 // "NOT ASSIGNED" or an unknown city. The run is marked as failed, and a
 // word that needs no read of that file is still answered.
 TEST_F(LookupTest, AFailedReadIsAnErrorLineInPlaceOfTheAnswer) {
+  using LookUp = void (*)(Program&, std::string&);
+  const LookUp listing = [](Program& q, std::string& code) { ListAreaCode(q, code); };
+  const LookUp city_list = [](Program& q, std::string&) { ListCities(q); };
   struct Case {
     const char* name;
     std::string failing_file;
-    std::function<void(Program&)> look_up;
+    LookUp look_up;
+    std::string typed;
     std::vector<std::string> rows;  // from row 1
   };
   const Case cases[] = {
-      {"number",
-       "dialmap.dat",
-       [](Program& q) {
-         std::string line = "818-555-1234 555 150";
-         LookUpNumber(q, line);
-       },
+      {"number", "dialmap.dat", LookUpNumber, "818-555-1234 555 150",
        {"818-555-1234 - ERROR: Cannot read dialmap.dat: Input/output error", "",
         "555 - ERROR: Cannot read dialmap.dat: Input/output error", "",
         "150 - ERROR: Prefix too low", ""}},
-      {"city of a number",
-       "dmcity.dat",
-       [](Program& q) {
-         std::string line = "818-555-1234 714-555";
-         LookUpNumber(q, line);
-       },
+      {"city of a number", "dmcity.dat", LookUpNumber, "818-555-1234 714-555",
        {"818-555-1234 - ERROR: Cannot read dmcity.dat: Input/output error", "",
         "The prefix 555 is NOT ASSIGNED in the 714 area code", ""}},
-      {"listing", "dialmap.dat", [](Program& q) { ListAreaCode(q, "818"); },
+      {"listing", "dialmap.dat", listing, "818",
        {"", "818 - ERROR: Cannot read dialmap.dat: Input/output error", ""}},
-      {"cities of a listing", "dmcity.dat", [](Program& q) { ListAreaCode(q, "818"); },
+      {"cities of a listing", "dmcity.dat", listing, "818",
        {"", "818 - ERROR: Cannot read dmcity.dat: Input/output error", ""}},
-      {"city search",
-       "dmcity.dat",
-       [](Program& q) {
-         std::string name = " van nuys";
-         SearchCityPrefixes(q, name);
-       },
+      {"city search", "dmcity.dat", SearchCityPrefixes, " van nuys",
        {"VAN NUYS - ERROR: Cannot read dmcity.dat: Input/output error", ""}},
-      {"prefixes of a city",
-       "dialmap.dat",
-       [](Program& q) {
-         std::string name = "VAN NUYS";
-         SearchCityPrefixes(q, name);
-       },
+      {"prefixes of a city", "dialmap.dat", SearchCityPrefixes, "VAN NUYS",
        {"VAN NUYS - ERROR: Cannot read dialmap.dat: Input/output error", ""}},
-      {"city list", "dmcity.dat", [](Program& q) { ListCities(q); },
-       {"dmcity.dat - ERROR: Input/output error", ""}},
+      {"city list", "dmcity.dat", city_list, "", {"dmcity.dat - ERROR: Input/output error", ""}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,7 +63,8 @@ TEST_F(LookupTest, AFailedReadIsAnErrorLineInPlaceOfTheAnswer) {
     const std::string prefixes = fresh.data.PrefixBytes();
     const std::string cities = fresh.data.CityBytes();
     ClearPane(fresh.program);
-    c.look_up(fresh.program);
+    std::string typed = c.typed;
+    c.look_up(fresh.program, typed);
     for (size_t i = 0; i < c.rows.size(); ++i) {
       EXPECT_EQ(testing::RowTrimmed(fresh.video(), static_cast<int>(i + 1)), c.rows[i]) << "row " << i + 1;
     }
