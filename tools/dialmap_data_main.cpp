@@ -2,11 +2,15 @@
 // dumps a pair of data files back to sources, puts a copy of the installed
 // sample data where a user wants to run dialmap, and answers query words as
 // records for programs.
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/data_directory.h"
 #include "data/data_layout.h"
 #include "data/release.h"
 #include "platform/system/installed_paths.h"
@@ -18,14 +22,16 @@ namespace dialmap {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: dialmap-data init [<dir>]\n"
+    "Usage: dialmap-data init [<dir> | --user]\n"
     "       dialmap-data build <source-dir> <output-dir>\n"
     "       dialmap-data dump <data-dir> <source-dir>\n"
     "       dialmap-data query [--format csv|jsonl] [--data <data-dir>] [WORD ...]\n"
     "\n"
     "init   copies the installed sample data, dialmap.dat and dmcity.dat, into\n"
     "       <dir> (default: the current directory) as files you can edit; it\n"
-    "       refuses to replace data files that are already there.\n"
+    "       refuses to replace data files that are already there. With --user\n"
+    "       the directory is $XDG_DATA_HOME/dialmap (~/.local/share/dialmap),\n"
+    "       which dialmap uses where the current directory holds no data files.\n"
     "build  reads cities.csv, prefixes.csv and settings.csv from <source-dir> and\n"
     "       writes dialmap.dat and dmcity.dat to <output-dir>; on any fault in the\n"
     "       sources it names the file and line and writes nothing.\n"
@@ -36,9 +42,9 @@ constexpr std::string_view kUsage =
     "       cities) but as records: CSV with a header (the default) or JSON Lines,\n"
     "       fields query, kind, area_code, prefix, city, zone, error. Without\n"
     "       words it answers every line of standard input. The data files of\n"
-    "       <data-dir> (default: the current directory) are read once, at the\n"
-    "       start, and answered from that snapshot: edits made while it runs are\n"
-    "       not seen. Damaged files are refused before any output.\n"
+    "       <data-dir> (default: found as dialmap finds them) are read once, at\n"
+    "       the start, and answered from that snapshot: edits made while it runs\n"
+    "       are not seen. Damaged files are refused before any output.\n"
     "Output directories are created when missing.\n";
 
 // Enough to see what is wrong with a damaged file without a flood.
@@ -75,6 +81,14 @@ int Init(const std::string& directory) {
   return WriteInto(directory, {{kPrefixFileName, image.prefix_file}, {kCityFileName, image.city_file}});
 }
 
+// The user's data directory, made when it is missing.
+int InitUser() {
+  const std::optional<DataPlaces> places = ReadDataPlaces();
+  if (!places) return Fail(std::string("cannot read the current directory: ") + std::strerror(errno));
+  if (!places->user) return Fail("init --user: neither XDG_DATA_HOME nor HOME names a home");
+  return Init(*places->user);
+}
+
 int Build(const std::string& source_dir, const std::string& output_dir) {
   SourceTexts sources;
   if (Status status = ReadSourceTexts(source_dir, sources); !status.ok()) return Fail(status.message());
@@ -106,6 +120,7 @@ int Run(const std::vector<std::string>& args) {
     std::cout << "dialmap-data " << kReleaseVersion << "\nbuild " DIALMAP_BUILD_VERSION "\n";
     return 0;
   }
+  if (args.size() == 2 && args[0] == "init" && args[1] == "--user") return InitUser();
   if (!args.empty() && args.size() <= 2 && args[0] == "init") return Init(args.size() == 2 ? args[1] : ".");
   if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
   if (args.size() == 3 && args[0] == "dump") return Dump(args[1], args[2]);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "data/data_directory.h"
 #include "data/data_tables.h"
 #include "text/cp437.h"
 #include "text/text_rules.h"
@@ -23,7 +24,7 @@ namespace {
 
 struct QueryOptions {
   RecordFormat format = RecordFormat::kCsv;
-  std::string data_dir = ".";
+  std::optional<std::string> data_dir;  // none: as dialmap finds it
   std::vector<std::string> words;
 };
 
@@ -106,8 +107,13 @@ int RunQueryCommand(const std::vector<std::string>& args) {
   QueryOptions options;
   if (const std::string problem = ParseOptions(args, options); !problem.empty()) return Usage(problem);
   if (!StandardOutputIsOpen()) return Fail("cannot write the answers: standard output is closed");
+  if (!options.data_dir) {
+    const std::optional<DataPlaces> places = ReadDataPlaces();
+    if (!places) return Fail(std::string("cannot read the current directory: ") + std::strerror(errno));
+    options.data_dir = ChooseDataDirectory(*places).path;
+  }
   DataImage image;
-  if (const auto problem = LoadImage(options.data_dir, image)) return Fail(*problem);
+  if (const auto problem = LoadImage(*options.data_dir, image)) return Fail(*problem);
   const ImageTables tables(std::move(image.prefix_file), std::move(image.city_file));
   QueryAnswerer answerer(tables);
   RecordWriter writer(options.format, STDOUT_FILENO);

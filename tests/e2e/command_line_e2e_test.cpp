@@ -63,13 +63,16 @@ TEST(CommandLineE2eTest, OtherSpellingsStayQueryWords) {
   }
 }
 
-TEST(CommandLineE2eTest, AMissingDataFileIsOneLineOnStandardErrorAndStatusOne) {
+// The message, then the line of the places looked in.
+TEST(CommandLineE2eTest, AMissingDataFileIsToldOnStandardErrorAndStatusOne) {
   TempDataDir empty;
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"818"}, {"/R"}}) {
     const PipedResult result = RunIn(empty, args);
     EXPECT_EQ(result.status, ExitStatus::Exited(1));
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, kCityMessage);
+    EXPECT_TRUE(result.err.starts_with(kCityMessage + "Looked in " + empty.path() + "/ and "))
+        << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
   }
 }
 
