@@ -1,10 +1,14 @@
 #include "screen/keys.h"
 
+#include "screen/screen_setup.h"
+
 namespace dialmap {
 
 Key GetKey(Program& p) {
   p.platform.display.Present(p.video());
-  return p.platform.keyboard.NextKey();
+  Key k = p.platform.keyboard.NextKey();
+  if (k == key::Char(key::kCtrlC)) ExitProgram(p);
+  return k;
 }
 
 void Pause(Program& p, int16_t milliseconds) {
