@@ -34,15 +34,17 @@ void ClearScreen(Painter& painter) {
   painter.state().col = at;
 }
 
-// Cells equal byte for byte under the same blink choice look the same:
-// the looks are worked out only where the bytes differ.
+// Cells equal byte for byte under the same blink choice and paper look the
+// same: the looks are worked out only where the bytes differ.
 void DrawCells(Painter& painter, const TerminalState* last, const Picture& next, bool diff) {
-  const bool same_blink = diff && last->picture.blink == next.blink;
-  const PenTable last_pens = MakePenTable(painter.caps(), diff ? last->picture.blink : true);
+  const bool last_blink = diff ? last->picture.blink : true;
+  const int last_paper = diff ? PaperOf(last->picture.cells, last_blink, painter.caps()) : kNoPaper;
+  const bool same_looks = diff && last_blink == next.blink && last_paper == painter.paper();
+  const PenTable last_pens = MakePenTable(painter.caps(), last_blink, last_paper);
   const Look cleared;  // what the clear left: blanks in the default rendition
   for (int row = 0; row < next.rows; ++row) {
     for (int col = 0; col < kColumns; ++col) {
-      if (same_blink && last->picture.At(row, col) == next.At(row, col)) continue;
+      if (same_looks && last->picture.At(row, col) == next.At(row, col)) continue;
       const Cell* was = diff ? &last->picture.At(row, col) : nullptr;
       const Look looked = was != nullptr ? LookOf(*was, last_pens[was->attr]) : cleared;
       if (looked == painter.LookAt(row, col)) continue;
