@@ -146,6 +146,32 @@ TEST(CommandLineE2eTest, ATerminalThatCannotPlaceItsCursorRefusesTheMenu) {
   EXPECT_NE(words.output().find(kAnswer + "\r\n"), std::string::npos) << Printable(words.output());
 }
 
+// The keys on the terminal, the screen in a file: the menu would be seen by
+// nobody; query words go into the file as ever.
+TEST(CommandLineE2eTest, TheMenuIsRefusedWhenItsScreenGoesElsewhere) {
+  TempDataDir dir;
+  dir.CopySampleData();
+  const struct {
+    const char* words;
+    ExitStatus status;
+    std::string shown;
+    std::string saved;
+  } cases[] = {
+      {"", ExitStatus::Exited(1), "dialmap: the menu cannot be shown: standard output is not a terminal\r\n", ""},
+      {"818-555-1234", ExitStatus::Exited(0), "", kAnswer},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    PtySession session({.binary = "/bin/sh",
+                        .args = {"-c", "exec \"$0\" $1 > screen.txt", DIALMAP_BINARY, c.words},
+                        .working_dir = dir.path()});
+    ASSERT_TRUE(session.WaitForExit());
+    EXPECT_EQ(session.exit_status(), c.status);
+    EXPECT_EQ(session.output(), c.shown);
+    EXPECT_NE(dir.ReadFile("screen.txt").find(c.saved), std::string::npos);
+  }
+}
+
 // The menu's double frame and shaded backdrop under the C locale: DEC line
 // drawing (single lines), not one byte outside ASCII.
 TEST(CommandLineE2eTest, FramesAndShadesGoThroughTheLineDrawingSetOutsideUtf8) {
