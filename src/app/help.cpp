@@ -10,7 +10,7 @@ namespace {
 
 constexpr std::string_view kHelpBeforeSample = R"(Usage: dialmap [WORD...]
        dialmap /R
-       dialmap -h | --help | --version
+       dialmap --help | --version
 
 DIALMAP tells where a telephone number of the Los Angeles calling area
 rings, and what kind of call it is from VAN NUYS.
@@ -52,7 +52,7 @@ See dialmap(1) and dialmap-data(1).
 std::optional<std::string> InformationRequested(int argc, const char* const* argv) {
   if (argc != 2) return std::nullopt;
   const std::string_view word = argv[1];
-  if (word == "--help" || word == "-h") return HelpText(InstalledSampleDirectory());
+  if (word == "--help") return HelpText(InstalledSampleDirectory());
   if (word == "--version") return VersionText();
   return std::nullopt;
 }

@@ -1,6 +1,6 @@
 // The two questions answered before anything else, when either is the
-// whole command line: --help (or -h) and --version, in lower case as GNU
-// tools spell them. Any other spelling (--HELP, -H, /?) stays a query word.
+// whole command line: --help and --version, in lower case as GNU tools
+// spell them. Any other spelling (--HELP, -h, /?) stays a query word.
 #pragma once
 
 #include <optional>

@@ -14,8 +14,6 @@ constexpr char kEnter = 13;
 constexpr char kBackspace = 8;
 constexpr char kTab = 9;
 constexpr char kEsc = 27;
-constexpr char kCtrlC = 3;
-constexpr char kCtrlZ = 26;
 
 // Scan codes of the extended keys.
 constexpr char kUp = 72;

@@ -1,14 +1,10 @@
 #include "screen/keys.h"
 
-#include "screen/screen_setup.h"
-
 namespace dialmap {
 
 Key GetKey(Program& p) {
   p.platform.display.Present(p.video());
-  Key k = p.platform.keyboard.NextKey();
-  if (k == key::Char(key::kCtrlC)) ExitProgram(p);
-  return k;
+  return p.platform.keyboard.NextKey();
 }
 
 void Pause(Program& p, int16_t milliseconds) {

@@ -1,8 +1,5 @@
 // Waiting for the user: the screen is brought up to date, then the
-// program sleeps until a key arrives or the time has passed. Ctrl+C, the
-// key that stops a program in a terminal, leaves from every screen as Esc
-// leaves the menu: ExitProgram (the screen given back; a resident copy
-// sleeps again).
+// program sleeps until a key arrives or the time has passed.
 #pragma once
 
 #include <cstdint>

@@ -29,16 +29,13 @@ PipedResult RunIn(const TempDataDir& dir, std::vector<std::string> args, PipedOp
 
 TEST(CommandLineE2eTest, HelpAndVersionAnswerBeforeTheDataFilesAreLookedFor) {
   TempDataDir empty;
-  for (const char* question : {"--help", "-h"}) {
-    SCOPED_TRACE(question);
-    const PipedResult help = RunIn(empty, {question});
-    EXPECT_EQ(help.status, ExitStatus::Exited(0));
-    EXPECT_EQ(help.err, "");
-    for (const char* part : {"Usage: dialmap [WORD...]", "dialmap /R", "818-555-1234", "VAN_NUYS",
-                             "dialmap.dat", "dmcity.dat", "share/dialmap/sample", "dialmap-data init",
-                             "| cat", "DIALMAP_LPT1", "DIALMAP_LPT2"}) {
-      EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
-    }
+  const PipedResult help = RunIn(empty, {"--help"});
+  EXPECT_EQ(help.status, ExitStatus::Exited(0));
+  EXPECT_EQ(help.err, "");
+  for (const char* part : {"Usage: dialmap [WORD...]", "dialmap /R", "818-555-1234", "VAN_NUYS",
+                           "dialmap.dat", "dmcity.dat", "share/dialmap/sample", "dialmap-data init",
+                           "| cat", "DIALMAP_LPT1", "DIALMAP_LPT2"}) {
+    EXPECT_NE(help.out.find(part), std::string::npos) << part << " in\n" << help.out;
   }
   const PipedResult version = RunIn(empty, {"--version"});
   EXPECT_EQ(version.status, ExitStatus::Exited(0));
@@ -53,8 +50,7 @@ TEST(CommandLineE2eTest, OtherSpellingsStayQueryWords) {
   dir.CopySampleData();
   const std::pair<std::vector<std::string>, std::string> cases[] = {
       {{"--HELP"}, "--HELP - ERROR: City not supported by DIALMAP"},
-      {{"-H"}, "-H - ERROR: Unrecognized format"},
-      {{"-h", "818-555-1234"}, kAnswer},
+      {{"-h"}, "-H - ERROR: Unrecognized format"},
       {{"/?"}, "/? - ERROR: Unrecognized format"},
       {{"--help", "818-555-1234"}, kAnswer},
       {{"150"}, "150 - ERROR: Prefix too low"},

@@ -1,10 +1,9 @@
 // The main menu on a real terminal: a lookup, an edit that the next lookup
 // sees, a colour and a text mode saved and shown at once, and the shell's
-// screen given back at the end, also when Ctrl+C ends the run.
+// screen given back at the end.
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 #include "e2e/harness/pty_session.h"
 #include "e2e/harness/temp_data_dir.h"
@@ -91,38 +90,6 @@ TEST(MenuE2eTest, ItemsOneAfterAnotherThenBackToTheShell) {
   ASSERT_EQ(saved.size(), 6404u);
   EXPECT_EQ(saved[354], 4);  // BURBANK
   EXPECT_EQ(saved.substr(6400), (std::string{14, 8, 1, 43}));
-}
-
-// Ctrl+C ends a run from any screen as Esc leaves the menu: status 0, the
-// shell's screen back.
-TEST(MenuE2eTest, CtrlCEndsTheRunWithTheScreenGivenBack) {
-  TempDataDir dir;
-  dir.CopySampleData();
-  const struct {
-    std::vector<std::string> args;
-    std::string keys;
-    std::string shown;
-  } cases[] = {
-      {{}, "181", "Enter a number: 81"},
-      {{"818"}, "", "Press [P] to print page, any other key to continue"},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.shown);
-    PtySession session({.binary = DIALMAP_BINARY,
-                        .args = c.args,
-                        .working_dir = dir.path(),
-                        .screen_before = kShellScreen});
-    if (!c.keys.empty()) {
-      ASSERT_TRUE(MenuAt(session, 6));  // raw mode: the keys are not echoed
-      session.Type(c.keys);
-    }
-    ASSERT_TRUE(session.WaitForText(c.shown));
-    session.Press(keys::Ctrl('c'));
-    ASSERT_TRUE(session.WaitForExit());
-    EXPECT_EQ(session.exit_status(), ExitStatus::Exited(0));
-    EXPECT_FALSE(session.alt_screen());
-    EXPECT_EQ(session.RowText(1), kShellScreen);
-  }
 }
 
 }  // namespace

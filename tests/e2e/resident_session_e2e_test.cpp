@@ -148,26 +148,6 @@ TEST(ResidentSessionE2eTest, TwentyActivationsInARowAreTheSame) {
       << "from " << settled.resident_kb << " kB after the second activation";
 }
 
-// Ctrl+C, here at a question, closes the menu as Esc does and reaches no
-// program of the session; the hot key opens the menu again.
-TEST(ResidentSessionE2eTest, CtrlCClosesTheMenu) {
-  ResidentSession resident;
-  PtySession& session = resident.session();
-  TerminalEmulator reference(session.terminal().rows(), session.terminal().cols());
-  ASSERT_TRUE(InstalledOverTheMainScreen(resident, reference));
-  const std::string received = resident.log().Bytes();
-  resident.Chord();
-  ASSERT_TRUE(resident.WaitForMenu());
-  session.keyboard().Tap('1');
-  ASSERT_TRUE(session.WaitForRow(1, "Enter a number:"));
-  session.Press(keys::Ctrl('c'));
-  ASSERT_TRUE(SettlesOn(session, reference));
-  EXPECT_EQ(resident.log().Bytes(), received);
-  resident.Chord();
-  ASSERT_TRUE(resident.WaitForMenu());
-  EXPECT_TRUE(resident.LeaveMenu());
-}
-
 // A resize at each moment of an activation; the sizes the terminal goes
 // through, the last one the session's from then on.
 struct ResizeCase {

@@ -25,7 +25,6 @@ using testing::TestDataDir;
 
 const Key kDown = key::Extended(key::kDown);
 const Key kUp = key::Extended(key::kUp);
-const Key kRight = key::Extended(key::kRight);
 const Key kEnter = key::Char(key::kEnter);
 const Key kEsc = key::Char(key::kEsc);
 
@@ -228,39 +227,6 @@ TEST(MainMenuTest, WaysOut) {
     for (size_t i = 1; i < desk.seen.size(); ++i) {
       EXPECT_EQ(desk.seen[i].cells() == desk.seen[0].cells(), c.screen_stays) << i;
     }
-  }
-}
-
-// Ctrl+C leaves from every screen at once, as Esc leaves the menu: the
-// screen given back, nothing saved.
-TEST(MainMenuTest, CtrlCLeavesFromEveryScreen) {
-  const struct {
-    const char* name;
-    std::string keys;  // up to the screen; Ctrl+C follows
-    size_t waits;
-  } cases[] = {
-      {"menu", "", 1},
-      {"a question", "181", 4},
-      {"the page prompt", "1818-555-1234\r", 15},
-      {"the printer choice", "1818-555-1234\rp", 16},
-      {"a page of the listing", "2818\r", 6},
-      {"the colour screen", "4", 3},
-      {"the editor", "7818\r555\rbur", 13},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    MenuDesk desk;
-    const auto before = desk.headless.video.cells();
-    const std::string file_before = desk.data.PrefixBytes();
-    std::vector<Key> keys;
-    desk.Type(keys, c.keys);
-    if (c.keys == "4") keys.push_back(kRight);  // a colour chosen, not saved
-    keys.push_back(key::Char(key::kCtrlC));
-    desk.Run(keys);
-    EXPECT_EQ(desk.seen.size(), c.waits);
-    EXPECT_EQ(desk.headless.video.rows(), 25);
-    EXPECT_EQ(desk.headless.video.cells(), before);
-    EXPECT_EQ(desk.data.PrefixBytes(), file_before);
   }
 }
 

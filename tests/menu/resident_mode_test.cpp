@@ -142,22 +142,6 @@ TEST(ResidentModeTest, AMenuOfFiftyRowsGivesBackTwentyFive) {
   EXPECT_TRUE(SameScreen(desk.services.screens_at_sleep().back(), InterruptedScreen()));
 }
 
-// Ctrl+C, here at a question, closes the menu as Esc does: the screen
-// back, asleep again, the next hot key a menu afresh.
-TEST(ResidentModeTest, CtrlCClosesTheMenu) {
-  ResidentDesk desk;
-  desk.services.HotKey();
-  desk.services.HotKey();
-  desk.Keys("1\x03");  // the second menu gets Esc
-  desk.Run();
-  ASSERT_EQ(desk.seen.size(), 3u);
-  EXPECT_EQ(RowTrimmed(desk.seen[1], 1), "Enter a number:");
-  const auto& slept = desk.services.screens_at_sleep();
-  ASSERT_EQ(slept.size(), 3u);
-  EXPECT_TRUE(SameScreen(slept[1], InterruptedScreen()));
-  EXPECT_EQ(TextAt(desk.seen[2], 7, 20, 12), "DIALMAP v4.0");
-}
-
 TEST(ResidentModeTest, UninstallGrantedGivesTheScreenBackAndEnds) {
   for (const char* key : {"U", "u"}) {
     ResidentDesk desk;

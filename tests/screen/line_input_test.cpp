@@ -32,7 +32,7 @@ TEST_F(ReadLineTest, EditingKeys) {
       {{"8", "1", "8", bs, bs, enter}, "8"},
       {{bs, bs, "5", enter}, "5"},
       {{key::Extended(key::kLeft), "a", key::Extended(key::kDelete), enter}, "a"},
-      {{"\t", "\x01", "\x82", enter}, "\t\x01\x82"},
+      {{"\t", "\x03", "\x82", enter}, "\t\x03\x82"},
       {{"x", key::Char(key::kEsc)}, ""},
       {{enter}, ""},
   };

@@ -39,8 +39,7 @@ TerminalScreen::TerminalScreen(int key_fd, int tty_fd, TerminalCaps caps)
     : key_fd_(key_fd),
       tty_fd_(tty_fd),
       caps_(Addressable(std::move(caps))),
-      keys_from_terminal_(isatty(key_fd) == 1),
-      parser_(keys_from_terminal_ ? KeySource::kTerminal : KeySource::kPipe) {}
+      parser_(isatty(key_fd) == 1 ? KeySource::kTerminal : KeySource::kPipe) {}
 
 TerminalScreen::~TerminalScreen() { Leave(); }
 
@@ -139,19 +138,11 @@ Key TerminalScreen::NextKey() {
     if (!keys_.empty()) {
       Key k = std::move(keys_.front());
       keys_.pop_front();
-      if (!IsStopKey(k)) return k;
-      Suspend();
-      continue;
+      return k;
     }
     if (input_ended_) return key::Char(key::kEsc);
     WaitForInput();
   }
-}
-
-// Ctrl+Z from the terminal stops the program as the terminal driver would
-// have; from a pipe it is a byte like any other.
-bool TerminalScreen::IsStopKey(const Key& k) const {
-  return keys_from_terminal_ && entered_ && k == key::Char(key::kCtrlZ);
 }
 
 void TerminalScreen::WaitForInput() {

@@ -10,8 +10,7 @@
 // SIGQUIT and the fault signals restore it from their handler (see
 // signal_relay.h). SIGTSTP gives the terminal back at the next key wait,
 // stops the process, and takes the terminal again with a full redraw when
-// it continues; so does Ctrl+Z typed on the terminal, which raw mode keeps
-// from becoming the signal, and which is no key for the program.
+// it continues.
 //
 // Key waits sleep in poll() on the key descriptor and the signal relay's
 // self-pipe, with the key parser's Esc timeout while a sequence is open.
@@ -65,7 +64,6 @@ class TerminalScreen : public Display, public Keyboard {
   // The last picture drawn afresh, after `prefix`.
   void Redraw(std::string prefix = {});
   void Suspend();
-  bool IsStopKey(const Key& k) const;
   void WaitForInput();
   // `failing`: poll saw an error or a hang-up on the key descriptor.
   void ReadKeys(bool failing);
@@ -84,7 +82,6 @@ class TerminalScreen : public Display, public Keyboard {
   const VideoMemory* last_video_ = nullptr;
   uint64_t last_generation_ = 0;
 
-  bool keys_from_terminal_;
   KeyParser parser_;
   std::deque<Key> keys_;
   bool input_ended_ = false;

@@ -306,51 +306,42 @@ TEST_F(TerminalScreenTest, TheRelayRestoresWithTheLatestLeaveBytes) {
   EXPECT_TRUE(SameModes(pty.Modes(), original));
 }
 
-// SIGTSTP from outside, or Ctrl+Z typed (raw mode keeps the terminal from
-// sending the signal itself): the terminal is the shell's while the process
-// is stopped, and ours again, drawn afresh, once it continues. The Ctrl+Z
-// is no key for the program.
+// SIGTSTP from outside: the terminal is the shell's while the process is
+// stopped, and ours again, drawn afresh, once it continues.
 TEST_F(TerminalScreenTest, AStopGivesTheTerminalBackUntilTheProcessContinues) {
   const int tty = pty.slave();
-  for (const bool typed : {false, true}) {
-    SCOPED_TRACE(typed ? "Ctrl+Z" : "SIGTSTP");
-    const pid_t child = fork();
-    if (child == 0) {
-      setpgid(0, 0);  // a group that job control may stop
-      bool quit = false;
-      {
-        TerminalScreen screen(tty, tty, AnsiTerminalCaps(256));
-        screen.Present(Greeting());
-        quit = screen.NextKey() == "q";
-      }
-      _exit(quit ? 0 : 1);
+  const pid_t child = fork();
+  if (child == 0) {
+    setpgid(0, 0);  // a group that job control may stop
+    bool quit = false;
+    {
+      TerminalScreen screen(tty, tty, AnsiTerminalCaps(256));
+      screen.Present(Greeting());
+      quit = screen.NextKey() == "q";
     }
-    ASSERT_TRUE(SeeOutputUntil([&] { return vt.alternate_screen() && vt.Row(0) == "Enter a number:"; }));
-    if (typed) {
-      pty.Type("\x1a");
-    } else {
-      kill(child, SIGTSTP);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
-    EXPECT_TRUE(WIFSTOPPED(status));
-    SeeOutput();
-    EXPECT_FALSE(vt.alternate_screen());
-    EXPECT_TRUE(vt.cursor_visible());
-    EXPECT_TRUE(SameModes(pty.Modes(), original));
-
-    vt.Feed("\x1b[2J$ fg\r\n");  // the shell drew on the screen meanwhile
-    kill(child, SIGCONT);
-    EXPECT_TRUE(SeeOutputUntil([&] { return vt.Row(0) == "Enter a number:"; })) << vt.Row(0);
-    EXPECT_TRUE(vt.alternate_screen());
-    EXPECT_EQ(pty.Modes().c_lflag & (ICANON | ECHO | ISIG), 0u);
-    pty.Type("q");
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    SeeOutput();
-    EXPECT_FALSE(vt.alternate_screen());
-    EXPECT_TRUE(SameModes(pty.Modes(), original));
+    _exit(quit ? 0 : 1);
   }
+  ASSERT_TRUE(SeeOutputUntil([&] { return vt.Row(0) == "Enter a number:"; }));
+  kill(child, SIGTSTP);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  EXPECT_TRUE(WIFSTOPPED(status));
+  SeeOutput();
+  EXPECT_FALSE(vt.alternate_screen());
+  EXPECT_TRUE(vt.cursor_visible());
+  EXPECT_TRUE(SameModes(pty.Modes(), original));
+
+  vt.Feed("\x1b[2J$ fg\r\n");  // the shell drew on the screen meanwhile
+  kill(child, SIGCONT);
+  EXPECT_TRUE(SeeOutputUntil([&] { return vt.Row(0) == "Enter a number:"; })) << vt.Row(0);
+  EXPECT_TRUE(vt.alternate_screen());
+  EXPECT_EQ(pty.Modes().c_lflag & (ICANON | ECHO | ISIG), 0u);
+  pty.Type("q");
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  SeeOutput();
+  EXPECT_FALSE(vt.alternate_screen());
+  EXPECT_TRUE(SameModes(pty.Modes(), original));
 }
 
 }  // namespace
