@@ -7,7 +7,7 @@ _dialmap()
     _init_completion || return
     COMPREPLY=()
     if ((cword == 1)); then
-        COMPREPLY=($(compgen -W '-h --help --version /R' -- "$cur"))
+        COMPREPLY=($(compgen -W '--help --version /R' -- "$cur"))
     fi
 } &&
     complete -F _dialmap dialmap
