@@ -28,7 +28,11 @@ class Faults {
   const char* file_;
 };
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text).push_back('"');
+  return quoted;
+}
 
 // Decimal digits only; a value too long for an int saturates, so that it
 // fails the range check that follows.
@@ -78,7 +82,10 @@ std::optional<uint8_t> NameCharacter(const Utf8Decoded& decoded, std::string_vie
     return std::nullopt;
   }
   const std::optional<uint8_t> code = UnicodeToCp437(*decoded.ch);
-  if (!code) fault = "character " + std::string(bytes) + " has no code page 437 form";
+  if (!code) {
+    fault = "name holds ";
+    fault.append(bytes).append(", which has no code page 437 form");
+  }
   return code;
 }
 

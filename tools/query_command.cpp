@@ -95,7 +95,10 @@ std::optional<std::string> LoadImage(const std::string& directory, DataImage& im
 // give the words back as they came).
 void AnswerWords(const std::vector<std::string>& words, LineAnswerer& answerer) {
   std::string tail;
-  for (const std::string& word : words) tail += (tail.empty() ? "" : " ") + Utf8ToCp437(word);
+  for (const std::string& word : words) {
+    if (!tail.empty()) tail += ' ';
+    tail += Utf8ToCp437(word);
+  }
   answerer.Answer(TrimLeft(tail), 1);
 }
 

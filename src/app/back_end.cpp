@@ -40,6 +40,7 @@ class PipeBackEnd : public BackEnd {
         dumb_terminal_(dumb_terminal) {}
   Platform& platform() override { return platform_; }
   bool dumb_terminal() const override { return dumb_terminal_; }
+  bool screen_elsewhere() const override { return !dumb_terminal_ && isatty(STDIN_FILENO) == 1; }
 
  private:
   VideoMemory video_;

@@ -105,5 +105,23 @@ TEST_F(BatchTest, AFailedReadIsAnErrorLineAndEndsTheRoadWithStatusOne) {
   EXPECT_EQ(RunRoad(h.program, back_end), 0);
 }
 
+// More words than a word list holds: every one answered, in order.
+TEST_F(BatchTest, MoreThanTwoHundredWordsAreAllAnswered) {
+  constexpr int kWords = 450;
+  std::string line;
+  for (int i = 1; i <= kWords; ++i) line += "A" + std::to_string(i) + " ";
+  Run(line);
+  std::vector<std::string> answered;
+  for (const auto& page : h.headless.display.pages()) {
+    for (const std::string& row : page) {
+      if (row.find(" - ERROR: ") != std::string::npos) answered.push_back(row);
+    }
+  }
+  ASSERT_EQ(answered.size(), size_t{kWords});
+  for (int i = 1; i <= kWords; ++i) {
+    EXPECT_EQ(answered[size_t(i - 1)], "A" + std::to_string(i) + " - ERROR: Mixing numbers and letters");
+  }
+}
+
 }  // namespace
 }  // namespace dialmap

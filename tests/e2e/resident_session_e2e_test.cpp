@@ -95,6 +95,16 @@ TEST(ResidentSessionE2eTest, TheMenuFollowsTheLocaleAndNoColor) {
   EXPECT_TRUE(resident.LeaveMenu());
 }
 
+// Installed, the probe has drawn its main screen after the banner, and
+// `reference` shows the same.
+::testing::AssertionResult InstalledOverTheMainScreen(ResidentSession& resident,
+                                                      TerminalEmulator& reference) {
+  if (::testing::AssertionResult installed = resident.WaitInstalled(); !installed) return installed;
+  reference.Feed(BannerBytes() + std::string(probe::kPrompt));
+  TypeAndFeed(resident, reference, "draw main");
+  return SettlesOn(resident.session(), reference);
+}
+
 struct HostFigures {
   int descriptors = 0;
   long resident_kb = 0;
@@ -113,11 +123,8 @@ TEST(ResidentSessionE2eTest, TwentyActivationsInARowAreTheSame) {
   constexpr long kMemorySlackKb = 1024;
   ResidentSession resident;
   PtySession& session = resident.session();
-  ASSERT_TRUE(resident.WaitInstalled());
   TerminalEmulator reference(session.terminal().rows(), session.terminal().cols());
-  reference.Feed(BannerBytes() + std::string(probe::kPrompt));
-  TypeAndFeed(resident, reference, "draw main");
-  ASSERT_TRUE(SettlesOn(session, reference));
+  ASSERT_TRUE(InstalledOverTheMainScreen(resident, reference));
   const std::string received = resident.log().Bytes();
 
   std::string first_menu;

@@ -113,7 +113,7 @@ TEST(DataSourcesTest, EveryFaultNamesItsFileAndLineAndStopsTheBuild) {
       {kCities, "99999999999,A\n", "cities.csv:1: city number 99999999999 is outside 1 to 203"},
       {kCities, "7,A\n8,B\n7,C\n", "cities.csv:3: city number 7 already given on line 1"},
       {kCities, "1,ABCDEFGHIJKLMNOPQ\n", "cities.csv:1: name \"ABCDEFGHIJKLMNOPQ\" has 17 characters, at most 16"},
-      {kCities, "1,EURO €\n", "cities.csv:1: character € has no code page 437 form"},
+      {kCities, "1,EURO €\n", "cities.csv:1: name holds €, which has no code page 437 form"},
       {kCities, "1,BAD \xFF\n", "cities.csv:1: name is not valid UTF-8"},
       {kCities, "1,TAB\tIN\n", "cities.csv:1: name holds a control character"},
       {kCities, "1,\"OPEN\n", "cities.csv:1: unbalanced quotes"},

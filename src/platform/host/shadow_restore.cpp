@@ -11,22 +11,27 @@ namespace {
 // way of drawing cells at fixed places; the rendition plain.
 constexpr std::string_view kPaintSetup = "\x1b[?6l\x1b[r\x1b[?7l\x1b[4l\x1b(B\x0f\x1b[0m";
 
+// ";" and the number, appended in place.
+void AppendParameter(int number, std::string& sgr) {
+  sgr += ';';
+  sgr += std::to_string(number);
+}
+
 void AppendColor(const ShadowColor& color, bool background, std::string& sgr) {
   const int base = background ? 40 : 30;
   switch (color.kind) {
     case ShadowColor::Kind::kDefault: return;
     case ShadowColor::Kind::kIndexed:
       if (color.index < 8) {
-        sgr += ";" + std::to_string(base + color.index);
+        AppendParameter(base + color.index, sgr);
       } else if (color.index < 16) {
-        sgr += ";" + std::to_string(base + 60 + color.index - 8);
+        AppendParameter(base + 60 + color.index - 8, sgr);
       } else {
-        sgr += ";" + std::to_string(base + 8) + ";5;" + std::to_string(color.index);
+        for (int number : {base + 8, 5, int{color.index}}) AppendParameter(number, sgr);
       }
       return;
     case ShadowColor::Kind::kRgb:
-      sgr += ";" + std::to_string(base + 8) + ";2;" + std::to_string(color.r) + ";" +
-             std::to_string(color.g) + ";" + std::to_string(color.b);
+      for (int number : {base + 8, 2, int{color.r}, int{color.g}, int{color.b}}) AppendParameter(number, sgr);
       return;
   }
 }
@@ -42,7 +47,7 @@ std::string Sgr(const ShadowPen& pen) {
   if (pen.reverse) sgr += ";7";
   if (pen.conceal) sgr += ";8";
   if (pen.strike) sgr += ";9";
-  if (pen.font != 0) sgr += ";" + std::to_string(10 + pen.font);
+  if (pen.font != 0) AppendParameter(10 + pen.font, sgr);
   AppendColor(pen.fg, false, sgr);
   AppendColor(pen.bg, true, sgr);
   return sgr + "m";

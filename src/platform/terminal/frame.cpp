@@ -49,16 +49,18 @@ std::optional<Picture> Folded(const Picture& picture) {
   return folded;
 }
 
-// Cells equal byte for byte under the same blink choice look the same:
-// the looks are worked out only where the bytes differ. `last` null: the
-// terminal shows the clear's blanks.
+// Cells equal byte for byte under the same blink choice and paper look the
+// same: the looks are worked out only where the bytes differ. `last` null:
+// the terminal shows the clear's blanks.
 void DrawCells(Painter& painter, const Picture* last, const Picture& next) {
-  const bool same_blink = last != nullptr && last->blink == next.blink;
-  const PenTable last_pens = MakePenTable(painter.caps(), last != nullptr ? last->blink : true);
+  const bool last_blink = last != nullptr ? last->blink : true;
+  const int last_paper = last != nullptr ? PaperOf(last->cells, last_blink, painter.caps()) : kNoPaper;
+  const bool same_looks = last != nullptr && last_blink == next.blink && last_paper == painter.paper();
+  const PenTable last_pens = MakePenTable(painter.caps(), last_blink, last_paper);
   const Look cleared;  // what the clear left: blanks in the default rendition
   for (int row = 0; row < next.rows; ++row) {
     for (int col = 0; col < kColumns; ++col) {
-      if (same_blink && last->At(row, col) == next.At(row, col)) continue;
+      if (same_looks && last->At(row, col) == next.At(row, col)) continue;
       const Cell* was = last != nullptr ? &last->At(row, col) : nullptr;
       const Look looked = was != nullptr ? LookOf(*was, last_pens[was->attr]) : cleared;
       if (looked == painter.LookAt(row, col)) continue;

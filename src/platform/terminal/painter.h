@@ -42,6 +42,8 @@ class Painter {
   Painter(const TerminalCaps& caps, const Picture& next, TerminalState start);
 
   const TerminalCaps& caps() const { return caps_; }
+  // The next picture's paper (see pen.h).
+  int paper() const { return paper_; }
   // The look of the next picture's cell (row, col), from 0.
   Look LookAt(int row, int col) const;
 
@@ -69,6 +71,7 @@ class Painter {
 
   const TerminalCaps& caps_;
   const Picture& next_;
+  const int paper_;
   const PenTable pens_;
   TerminalState state_;
   std::string bytes_;

@@ -114,7 +114,7 @@ TEST(QuerySocketTest, AnyOtherTroubleMeansNoResidentCopy) {
   SocketDir dir;
   QueryListener listener(dir.Sock());  // it would answer, if it were asked
   const std::string link = dir.dir / "link";
-  symlink(dir.dir.path().c_str(), link.c_str());
+  ASSERT_EQ(symlink(dir.dir.path().c_str(), link.c_str()), 0);
   const struct {
     const char* what;
     std::function<void()> before;
@@ -289,7 +289,7 @@ TEST(QuerySocketTest, OnlyOurOwnClosedDirectoryIsPrivate) {
     return dir / name;
   };
   const std::string ok = make("ok", 0700);
-  symlink(ok.c_str(), (dir / "link").c_str());
+  ASSERT_EQ(symlink(ok.c_str(), (dir / "link").c_str()), 0);
   ScratchDir::WriteFile(dir / "file", "");
   const struct {
     std::string path;

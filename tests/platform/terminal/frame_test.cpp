@@ -24,9 +24,14 @@ bool IsBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
 // nothing outside the picture, and the cursor.
 ::testing::AssertionResult Shows(const VtermScreen& vt, const Picture& picture,
                                  const TerminalCaps& caps) {
-  const PenTable pens = MakePenTable(caps, picture.blink);
   const RowMap map = MapRows(picture.cells, picture.cursor, picture.size.rows);
   const int shown_rows = map.hidden < 0 ? picture.rows : picture.rows - 1;
+  std::vector<Cell> shown_cells;
+  for (int row = 0; row < shown_rows; ++row) {
+    const auto from = picture.cells.begin() + map.TextRow(row) * VideoMemory::kColumns;
+    shown_cells.insert(shown_cells.end(), from, from + VideoMemory::kColumns);
+  }
+  const PenTable pens = MakePenTable(caps, picture.blink, PaperOf(shown_cells, picture.blink, caps));
   for (int row = 0; row < picture.size.rows; ++row) {
     for (int col = 0; col < picture.size.cols; ++col) {
       const bool inside = row < shown_rows && col < VideoMemory::kColumns;
@@ -259,7 +264,9 @@ TEST(FrameTest, ColoursByTerminal) {
       {"direct", 0x1000000, false, 0x1E, {U'x', 0xFFFF55, 0x0000AA}},
       {"direct black", 0x1000000, false, 0x70, {U'x', 0x010101, 0xAAAAAA}},
       {"mono dark on light", 0, false, 0x70, {U'x', -1, -1, false, false, true}},
-      {"mono bright", 0, false, 0x1F, {U'x', -1, -1, true}},
+      // on the paper, black: the other cells' background
+      {"mono bright", 0, false, 0x0F, {U'x', -1, -1, true}},
+      {"mono off the paper", 0, false, 0x1F, {U'x', -1, -1, true, false, true}},
   };
   for (const Case& c : cases) {
     VideoMemory video;
@@ -275,6 +282,52 @@ TEST(FrameTest, ColoursByTerminal) {
     EXPECT_EQ(seen.blink, c.want.blink) << c.name;
     EXPECT_EQ(seen.reverse, c.want.reverse) << c.name;
   }
+}
+
+// Without colours the menu keeps its parts apart: the box (grey and yellow
+// on blue) in reverse video on the backdrop's black paper, the bar (grey on
+// black) plain across it. A page on blue paper shows plain, its highlights
+// bold; so do the colour screen's frame and marker, the chosen colour's
+// name (blue on white) reverse.
+TEST(FrameTest, MonochromeShowsTheBackgroundsOffThePaperReversed) {
+  struct Seen {
+    int row, col;
+    bool bold, reverse;
+  };
+  VideoMemory menu;
+  menu.SetBlink(false);
+  Clear(menu, 0x01);
+  for (int row = 6; row <= 20; ++row) Write(menu, row, 18, std::string(45, ' '), 0x17);
+  Write(menu, 6, 18, "\xC9\xCD\xBB", 0x1E);
+  Write(menu, 10, 28, "1) Search a phone number", 0x07);
+  Write(menu, 11, 28, "2) Search an area code", 0x17);
+  VideoMemory colours;
+  colours.SetBlink(false);
+  Clear(colours, 0x17);
+  Write(colours, 2, 14, "\xDA\xC4\xBF", 0x1F);
+  Write(colours, 4, 38, "\x1E", 0x1F);
+  Write(colours, 8, 35, "LIGHT GREY", 0xF1);
+  const std::pair<VideoMemory, std::vector<Seen>> cases[] = {
+      {menu, {{1, 1, false, false}, {6, 18, true, true}, {10, 28, false, false}, {11, 28, false, true}}},
+      {PageOfAnswers(), {{1, 1, false, false}, {1, 12, true, false}}},
+      {colours, {{2, 14, true, false}, {4, 38, true, false}, {8, 35, false, true}}},
+  };
+  for (const auto& [video, seen] : cases) {
+    Terminal terminal(AnsiTerminalCaps(0), TerminalSize{25, 80});
+    terminal.Show(video);
+    EXPECT_TRUE(terminal.ShowsPicture());
+    for (const Seen& s : seen) {
+      const SeenCell cell = terminal.vt().At(s.row - 1, s.col - 1);
+      EXPECT_EQ(cell.bold, s.bold) << s.row << "," << s.col;
+      EXPECT_EQ(cell.reverse, s.reverse) << s.row << "," << s.col;
+    }
+  }
+  // From the menu to a page the paper changes: the box's blanks, the same
+  // bytes on both, are drawn again.
+  Terminal terminal(AnsiTerminalCaps(0), TerminalSize{25, 80});
+  terminal.Show(menu);
+  terminal.Show(PageOfAnswers());
+  EXPECT_TRUE(terminal.ShowsPicture());
 }
 
 TEST(FrameTest, OnlyChangesAreSent) {
