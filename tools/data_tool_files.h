@@ -25,6 +25,9 @@ Status ReadSourceTexts(const std::string& directory, SourceTexts& sources);
 // spellings, as copied from old disks), whatever their size up to a limit
 // far above the real one.
 Status ReadDataImage(const std::string& directory, DataImage& image);
+// The same, but only the bytes the lookups read: the first 6404 and 3248
+// (fewer of a short file); what lies past them is never read.
+Status ReadDataSnapshot(const std::string& directory, DataImage& image);
 
 // `directory` and any of its parents that are missing, like mkdir -p.
 Status MakeDirectories(const std::string& directory);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -54,11 +55,23 @@ TEST(QueryCommandTest, WordsOfTheCommandLineAreSplitAsTheBatchRunSplitsThem) {
   EXPECT_EQ(cut.out, kHeader + "??,error,,,,,Unrecognized format\r\n" + kVanNuys);
 }
 
-TEST(QueryCommandTest, JsonLines) {
-  const PipedResult run = Query({"--format=jsonl", "818-555-1234"});
-  EXPECT_EQ(run.out,
-            "{\"query\":\"818-555-1234\",\"kind\":\"number\",\"area_code\":\"818\",\"prefix\":\"555\","
-            "\"city\":\"VAN NUYS\",\"zone\":\"LOCAL\",\"error\":\"\"}\n");
+TEST(QueryCommandTest, OutputForms) {
+  const std::string json =
+      "{\"query\":\"818-555-1234\",\"kind\":\"number\",\"area_code\":\"818\",\"prefix\":\"555\","
+      "\"city\":\"VAN NUYS\",\"zone\":\"LOCAL\",\"error\":\"\"}\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--format=jsonl"}, json},
+      {{"--format", "jsonl", "--no-header"}, json},
+      {{"--no-header"}, kVanNuys},
+      {{"--format=csv", "--no-header"}, kVanNuys},
+      {{"--no-header", "--format=csv"}, kVanNuys},
+  };
+  for (auto [args, out] : cases) {
+    args.push_back("818-555-1234");
+    const PipedResult run = Query(args);
+    EXPECT_EQ(run.status, ExitStatus::Exited(0)) << run.err;
+    EXPECT_EQ(run.out, out) << ::testing::PrintToString(args);
+  }
 }
 
 TEST(QueryCommandTest, LinesOfStandardInputWhateverTheyHold) {
@@ -98,15 +111,17 @@ TEST(QueryCommandTest, OutputThatCannotBeWrittenEndsWithStatusOne) {
   }
 }
 
-TEST(QueryCommandTest, DamagedOrMissingDataGivesOneMessageBeforeAnyOutput) {
-  testing::TestDataDir damaged;
-  damaged.SetPrefixBytes(std::string(6000, '\0'));
-  damaged.SetEntry(1, 201, 0);
-  testing::TestDataDir empty;
-  std::remove(empty.paths().city_file.c_str());
+// Whatever the files hold is answered (another test compares those
+// answers with the batch run's); only files that cannot be read stop it.
+TEST(QueryCommandTest, MissingOrUnreadableDataGivesOneMessageBeforeAnyOutput) {
+  testing::TestDataDir no_city_file;
+  std::remove(no_city_file.paths().city_file.c_str());
+  testing::TestDataDir not_a_file;
+  std::remove(not_a_file.paths().prefix_file.c_str());
+  std::filesystem::create_directory(not_a_file.paths().prefix_file);
   const std::pair<std::string, std::string> cases[] = {
-      {damaged.directory(), "dialmap.dat: 6000 bytes, expected 6404\n"},
-      {empty.directory(), "dmcity.dat: No such file or directory\n"},
+      {no_city_file.directory(), "dmcity.dat: No such file or directory\n"},
+      {not_a_file.directory(), "dialmap.dat: not a regular file\n"},
   };
   for (const auto& [directory, message] : cases) {
     const PipedResult run = Tool({"query", "--data", directory, "818"});
@@ -115,6 +130,7 @@ TEST(QueryCommandTest, DamagedOrMissingDataGivesOneMessageBeforeAnyOutput) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
   }
+  std::filesystem::remove(not_a_file.paths().prefix_file);
 }
 
 TEST(QueryCommandTest, BadOptionsAreUsageErrors) {
@@ -126,6 +142,36 @@ TEST(QueryCommandTest, BadOptionsAreUsageErrors) {
   }
   // After "--" every argument is a word.
   EXPECT_EQ(Query({"--", "--x"}).out, kHeader + "--x,error,,,,,Unrecognized format\r\n");
+}
+
+TEST(QueryCommandTest, HelpTellsTheOptionsAndReadsNoData) {
+  for (const char* help : {"--help", "-h"}) {
+    const PipedResult run = Tool({"query", "--data", "/nowhere", help});
+    EXPECT_EQ(run.status, ExitStatus::Exited(0)) << run.err;
+    EXPECT_EQ(run.out.rfind("Usage: dialmap-data query [--format csv|jsonl] [--no-header] [--data <data-dir>]", 0), 0u)
+        << run.out;
+    for (const char* option : {"--format", "--no-header", "--data", "-- ", "-h, --help"}) {
+      EXPECT_NE(run.out.find("\n  " + std::string(option)), std::string::npos) << option;
+    }
+  }
+}
+
+// A program that writes a line and then waits for its answer gets it:
+// the answers are written out before the query waits for more input.
+TEST(QueryCommandTest, AnswersEachLineBeforeWaitingForTheNext) {
+  e2e::PipedCoProcess query(
+      {.binary = DIALMAP_DATA_TOOL, .args = {"query", "--data", DIALMAP_SAMPLE_DIR}, .limit = kLimit});
+  const std::pair<std::string, std::string> exchanges[] = {
+      {"818-555-1234\n", kHeader + kVanNuys},
+      {"150\n", "150,error,,,,,Prefix too low\r\n"},
+  };
+  for (const auto& [line, answer] : exchanges) {
+    ASSERT_TRUE(query.Write(line));
+    EXPECT_EQ(query.Read(answer.size(), kLimit), answer);
+  }
+  const PipedResult end = query.Finish();
+  EXPECT_EQ(end.status, ExitStatus::Exited(0)) << end.err;
+  EXPECT_EQ(end.out, "");
 }
 
 }  // namespace
