@@ -18,6 +18,9 @@ namespace {
 
 // Far above either data file; anything larger is not one.
 constexpr off_t kReadLimit = 1 << 20;
+// The most of the city table file a lookup can read: a prefix entry names
+// a record up to 255, past the 203 of the layout.
+constexpr off_t kCityBytesLookedUp = 255 * kCityRecordSize;
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
@@ -175,7 +178,7 @@ Status ReadDataImage(const std::string& directory, DataImage& image) {
 }
 
 Status ReadDataSnapshot(const std::string& directory, DataImage& image) {
-  return ReadDataFiles(directory, kPrefixFileSize, kCityFileSize, Longer::kCut, image);
+  return ReadDataFiles(directory, kPrefixFileSize, kCityBytesLookedUp, Longer::kCut, image);
 }
 
 Status WriteFilesTogether(const std::string& directory, const std::vector<NamedFile>& files) {
