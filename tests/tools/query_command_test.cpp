@@ -7,9 +7,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/harness/child_process.h"
 #include "e2e/harness/piped_run.h"
 #include "support/test_data_dir.h"
 
@@ -172,6 +174,54 @@ TEST(QueryCommandTest, AnswersEachLineBeforeWaitingForTheNext) {
   const PipedResult end = query.Finish();
   EXPECT_EQ(end.status, ExitStatus::Exited(0)) << end.err;
   EXPECT_EQ(end.out, "");
+}
+
+// The first line in which two outputs differ, or the empty text (a diff
+// of the whole outputs would take long).
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream a_lines(a);
+  std::istringstream b_lines(b);
+  std::string a_line, b_line;
+  for (int number = 1;; ++number) {
+    const bool a_more = static_cast<bool>(std::getline(a_lines, a_line));
+    const bool b_more = static_cast<bool>(std::getline(b_lines, b_line));
+    if (!a_more && !b_more) return "";
+    if (a_more != b_more || a_line != b_line) {
+      return "line " + std::to_string(number) + ": " + (a_more ? a_line : "(none)") + " | " +
+             (b_more ? b_line : "(none)");
+    }
+  }
+}
+
+// Lines of every kind of word but those whose records name their line,
+// which count lines within a chunk.
+std::string CallRecordLines() {
+  const char* const kWords[] = {"818-555-1234", "555-1234 818-555", "VAN_NUYS", "150", "", "213-818\r", "909", "café"};
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) {
+    lines += i % 7 == 0 ? kWords[(i / 7) % std::size(kWords)] : "310-" + std::to_string(201 + i % 799) + "-0000";
+    lines += "\n";
+  }
+  return lines;
+}
+
+// The form docs/pipelines.md shows: one header, then chunks of the input
+// answered by jobs of their own, in input order.
+TEST(QueryCommandTest, ChunksUnderGnuParallelGiveTheRecordsOfOneRun) {
+  if (!e2e::FindProgram("parallel")) GTEST_SKIP() << "GNU parallel is not installed (Debian package parallel)";
+  const std::string input = CallRecordLines();
+  const PipedResult one_run = QueryInput(input);
+  ASSERT_EQ(one_run.status, ExitStatus::Exited(0)) << one_run.err;
+  const PipedResult chunked = e2e::RunPiped(
+      {.binary = "/bin/sh",
+       .args = {"-c",
+                "{ \"$0\" query --data \"$1\" </dev/null;"
+                "  parallel --pipe --keep-order --block 20k -j 4 \"$0\" query --data \"$1\" --no-header; }",
+                DIALMAP_DATA_TOOL, DIALMAP_SAMPLE_DIR},
+       .input = input,
+       .limit = std::chrono::seconds(60)});
+  ASSERT_EQ(chunked.status, ExitStatus::Exited(0)) << chunked.err;
+  EXPECT_EQ(FirstDifference(chunked.out, one_run.out), "");
 }
 
 }  // namespace
