@@ -1,6 +1,6 @@
 // dialmap-data query as a program: words or standard input in, records
 // out; bad lines never stop the stream; output that cannot be written and
-// damaged data end with status 1 and a message.
+// missing or unreadable data end with status 1 and a message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
