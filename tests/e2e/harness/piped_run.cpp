@@ -194,8 +194,11 @@ std::string PipedCoProcess::Read(size_t size, std::chrono::milliseconds limit) {
   while (got.size() < size) {
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
     pollfd ready = {out_, POLLIN, 0};
-    if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) == 0) break;
+    const int polled = poll(&ready, 1, static_cast<int>(left.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) break;
     std::string buffer(size - got.size(), '\0');
     const ssize_t n = read(out_, buffer.data(), buffer.size());
     if (n < 0 && errno == EINTR) continue;
