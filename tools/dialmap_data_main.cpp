@@ -21,11 +21,11 @@
 namespace dialmap {
 namespace {
 
-constexpr std::string_view kUsage =
+constexpr std::string_view kCommands =
     "Usage: dialmap-data init [<dir> | --user]\n"
     "       dialmap-data build <source-dir> <output-dir>\n"
-    "       dialmap-data dump <data-dir> <source-dir>\n"
-    "       dialmap-data query [--format csv|jsonl] [--data <data-dir>] [WORD ...]\n"
+    "       dialmap-data dump <data-dir> <source-dir>\n";
+constexpr std::string_view kDescription =
     "\n"
     "init   copies the installed sample data, dialmap.dat and dmcity.dat, into\n"
     "       <dir> (default: the current directory) as files you can edit; it\n"
@@ -37,15 +37,19 @@ constexpr std::string_view kUsage =
     "       sources it names the file and line and writes nothing.\n"
     "dump   reads dialmap.dat and dmcity.dat from <data-dir> and writes the three\n"
     "       sources to <source-dir>; building them gives the same bytes again.\n"
-    "       Files that sources cannot express are refused with the reason.\n"
+    "       Files that are not 6404 and 3248 bytes long are refused.\n"
     "query  answers query words as dialmap does (numbers, prefixes, area codes,\n"
     "       cities) but as records: CSV with a header (the default) or JSON Lines,\n"
     "       fields query, kind, area_code, prefix, city, zone, error. Without\n"
     "       words it answers every line of standard input. The data files of\n"
     "       <data-dir> (default: found as dialmap finds them) are read once, at\n"
     "       the start, and answered from that snapshot: edits made while it runs\n"
-    "       are not seen. Damaged files are refused before any output.\n"
+    "       are not seen. dialmap-data query --help tells more.\n"
     "Output directories are created when missing.\n";
+
+void PrintUsage(std::ostream& out) {
+  out << kCommands << "       " << kQuerySynopsis << "\n" << kDescription;
+}
 
 // Enough to see what is wrong with a damaged file without a flood.
 constexpr size_t kShownFaults = 20;
@@ -113,7 +117,7 @@ int Dump(const std::string& data_dir, const std::string& source_dir) {
 
 int Run(const std::vector<std::string>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << kUsage;
+    PrintUsage(std::cout);
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
@@ -125,7 +129,7 @@ int Run(const std::vector<std::string>& args) {
   if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
   if (args.size() == 3 && args[0] == "dump") return Dump(args[1], args[2]);
   if (!args.empty() && args[0] == "query") return RunQueryCommand({args.begin() + 1, args.end()});
-  std::cerr << kUsage;
+  PrintUsage(std::cerr);
   return 2;
 }
 
