@@ -134,6 +134,10 @@ bool SessionHost::CanUninstall() {
 
 void SessionHost::EndProgram() {
   if (phase_ == Phase::kActive) EndActivation();
+  // From here on no chord fires; what was typed after the U is the
+  // shell's, in the encoding the terminal used for it.
+  phase_ = Phase::kEnded;
+  TakeTypedAfterMenu();
   listener_.reset();
   state_.reset();
   link_.Write(HostPop());
@@ -142,7 +146,6 @@ void SessionHost::EndProgram() {
   x11_.reset();
   host_flags_ = 0;
   source_ = HotKeySource::kNone;
-  phase_ = Phase::kEnded;
   UpdateLeave();
   try {
     Relay();
@@ -228,9 +231,6 @@ void SessionHost::Activate() {
   CopyShadowToVideo(Shadow(), video_);
   shown_.reset();
   last_video_ = nullptr;
-  menu_keys_.clear();
-  next_menu_key_ = 0;
-  menu_parser_ = KeyParser(KeySource::kTerminal);
   UpdateLeave();
 }
 
@@ -248,7 +248,7 @@ void SessionHost::EndActivation() {
   bytes += StateRestore(Shadow(), filter_->modes(), x11_ != nullptr);
   link_.Write(bytes);
   phase_ = Phase::kAsleep;
-  menu_input_.clear();
+  typed_after_menu_ += menu_input_.TakeRest();
   UpdateLeave();
   ReleaseChildKeys();
 }

@@ -36,6 +36,7 @@
 #include "platform/host/child_key_encoder.h"
 #include "platform/host/hot_key_chord.h"
 #include "platform/host/input_splitter.h"
+#include "platform/host/menu_input.h"
 #include "platform/host/terminal_link.h"
 #include "platform/key_parser.h"
 #include "platform/keyboard.h"
@@ -140,6 +141,7 @@ class SessionHost : public ResidentServices {
 
   // session_relay.cpp: the poll loop while asleep.
   Wake Relay();
+  std::optional<Wake> TakeTypedAfterMenu();
   std::optional<Wake> RelayOnce();
   bool ReadingChild() const;
   int SequenceTimeoutMs() const;
@@ -214,10 +216,9 @@ class SessionHost : public ResidentServices {
   std::optional<TerminalState> shown_;
   const VideoMemory* last_video_ = nullptr;
   uint64_t last_generation_ = 0;
-  KeyParser menu_parser_{KeySource::kTerminal};
-  std::string menu_input_;  // what came after the chord in the same read
-  std::vector<Key> menu_keys_;
-  size_t next_menu_key_ = 0;
+  MenuInput menu_input_;  // from the rest of the chord's read on
+  // What came after the menu's last key in the same read: the session's.
+  std::string typed_after_menu_;
 };
 
 }  // namespace dialmap

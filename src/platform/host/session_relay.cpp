@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 #include "platform/host/child_key_encoder.h"
 #include "platform/host/console_shift.h"
@@ -45,9 +46,16 @@ constexpr short kFailed = POLLERR | POLLHUP | POLLNVAL;
 
 SessionHost::Wake SessionHost::Relay() {
   if (phase_ != Phase::kEnded) phase_ = Phase::kAsleep;
+  if (const std::optional<Wake> wake = TakeTypedAfterMenu()) return *wake;
   for (;;) {
     if (const std::optional<Wake> wake = RelayOnce()) return *wake;
   }
+}
+
+// Typed before the menu closed but after its last key: taken as if typed now.
+std::optional<SessionHost::Wake> SessionHost::TakeTypedAfterMenu() {
+  if (typed_after_menu_.empty()) return std::nullopt;
+  return TakeInput(std::exchange(typed_after_menu_, {}));
 }
 
 std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
@@ -144,7 +152,7 @@ std::optional<SessionHost::Wake> SessionHost::TakeInput(std::string_view bytes) 
   for (size_t i = 0; i < items_.size(); ++i) {
     if (!TakeItem(items_[i])) continue;
     // The rest of this read is already the menu's.
-    for (size_t j = i + 1; j < items_.size(); ++j) menu_input_ += items_[j].bytes;
+    for (size_t j = i + 1; j < items_.size(); ++j) menu_input_.Add(items_[j].bytes);
     FlushToChild();
     return Wake::kHotKey;
   }
@@ -160,7 +168,7 @@ bool SessionHost::TakeItem(const InputItem& item) {
   switch (item.kind) {
     case InputItem::Kind::kKey:
       if (source_ == HotKeySource::kKitty) {
-        if (chord_.OnKey(item.key)) return true;
+        if (phase_ != Phase::kEnded && chord_.OnKey(item.key)) return true;
         if (TrackChildKey(item.key)) to_child_ += EncodeForChild(item.key, ChildKeys());
         return false;
       }
@@ -170,6 +178,14 @@ bool SessionHost::TakeItem(const InputItem& item) {
     case InputItem::Kind::kBytes:
       chord_.OnOtherInput();
       to_child_ += item.bytes;
+      return false;
+    case InputItem::Kind::kCutKey:
+      // A kitty terminal sends every key whole, Esc too: what is cut is
+      // the start of an event whose rest came too late, and its bytes
+      // would reach the child as text. A legacy terminal's lone Esc is
+      // the Esc key.
+      chord_.OnOtherInput();
+      if (source_ != HotKeySource::kKitty) to_child_ += item.bytes;
       return false;
     case InputItem::Kind::kFocusIn:
     case InputItem::Kind::kFocusOut: {
