@@ -104,6 +104,29 @@ TEST(ResidentInstallE2eTest, UninstallGrantedLeavesTheShellRunningWithoutTheHotK
   EXPECT_TRUE(SameTermios(s.CurrentTermios(), s.initial_termios()));
 }
 
+// A job the shell left running holds the pty open: the session still ends
+// with the shell, and the terminal is given back.
+TEST(ResidentInstallE2eTest, TheShellsEndEndsTheSessionThoughAJobItLeftHoldsThePty) {
+  ResidentSession r;
+  PtySession& s = r.session();
+  ASSERT_TRUE(r.WaitInstalled());
+  const std::string job_pid = r.data().PathOf("job.pid");
+  r.Command("run sleep 30 & echo $! > " + job_pid);
+  ASSERT_TRUE(s.WaitForText("[exit 0]"));
+  r.Command("write bye\\r\\n");
+  r.Command("exit");
+  EXPECT_TRUE(s.WaitForExit());
+  std::ifstream pid_text(job_pid);
+  pid_t job = 0;
+  pid_text >> job;
+  ASSERT_GT(job, 0);
+  kill(job, SIGKILL);
+  ASSERT_TRUE(s.exited());
+  EXPECT_EQ(s.exit_status(), ExitStatus::Exited(0));
+  EXPECT_TRUE(s.screen().Contains("bye")) << "what the shell wrote before it ended";
+  ExpectGivenBack(r);
+}
+
 TEST(ResidentInstallE2eTest, UninstallRefusedWhileAnotherProgramHoldsTheTerminal) {
   ResidentSession r;
   PtySession& s = r.session();

@@ -156,7 +156,8 @@ class SessionHost : public ResidentServices {
   bool PollConsoleShift();
   std::optional<Wake> ReadX11();
   void DropX11Input();
-  void ReadChild();
+  size_t ReadChild();
+  [[noreturn]] void EndWithShell();
   void FlushToChild();
   bool AcceptQuery();
 

@@ -32,6 +32,7 @@ constexpr size_t kMaxKeysDown = 16;
 enum PollSlot {
   kTerminalSlot,
   kChildSlot,
+  kShellSlot,
   kListenerSlot,
   kSignalSlot,
   kX11Slot,
@@ -65,6 +66,7 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
        static_cast<short>((ReadingChild() ? POLLIN : 0) |
                           (to_child_.empty() ? 0 : POLLOUT)),
        0},
+      {child_->exit_fd(), POLLIN, 0},
       {listener_ ? listener_->fd() : -1, POLLIN, 0},
       {relay_->wake_fd(), POLLIN, 0},
       {x11_ ? x11_->fd() : -1, POLLIN, 0},
@@ -91,6 +93,7 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
   if (fds[kShadowRoomSlot].revents != 0) feeder_->TakeRoom();
   if ((fds[kChildSlot].revents & POLLOUT) != 0) FlushToChild();
   if ((fds[kChildSlot].revents & (POLLIN | kFailed)) != 0) ReadChild();
+  if (fds[kShellSlot].revents != 0) EndWithShell();
   if ((fds[kTerminalSlot].revents & (POLLIN | kFailed)) != 0) {
     if (const std::optional<Wake> wake = ReadTerminal()) return wake;
   }
@@ -257,8 +260,8 @@ bool SessionHost::PollConsoleShift() {
 
 // What the pty holds, up to the buffer's size, read in one go: the pty
 // hands out a few kilobytes a read, and the terminal is better served by
-// one large write than by many small ones.
-void SessionHost::ReadChild() {
+// one large write than by many small ones. How much that was.
+size_t SessionHost::ReadChild() {
   size_t got = 0;
   while (got < read_buffer_.size()) {
     const ssize_t n = read(child_->master(), read_buffer_.data() + got, read_buffer_.size() - got);
@@ -272,7 +275,7 @@ void SessionHost::ReadChild() {
     // EIO: the last process of the session has closed its terminal.
     throw SessionEnded{};
   }
-  if (got == 0) return;
+  if (got == 0) return 0;
   to_terminal_.clear();
   std::string replies;
   filter_->Feed(std::string_view(read_buffer_.data(), got), to_terminal_, replies);
@@ -283,6 +286,21 @@ void SessionHost::ReadChild() {
     to_child_ += replies;
     FlushToChild();
   }
+  return got;
+}
+
+// The session ends with its shell, as a tmux pane does, even while a job
+// the shell left running holds the pty open: what the shell wrote is
+// relayed (a read finds everything written before it), then the host ends
+// and hangs the pty up. A job that writes without end cannot keep it.
+void SessionHost::EndWithShell() {
+  constexpr size_t kMaxLeftOutput = 1 << 20;
+  for (size_t got = 0; got < kMaxLeftOutput;) {
+    const size_t n = ReadChild();
+    if (n == 0) break;
+    got += n;
+  }
+  throw SessionEnded{};
 }
 
 void SessionHost::FlushToChild() {
