@@ -3,6 +3,7 @@
 // careful with its state file and socket, uninstalled, and the terminal
 // given back however it ends.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "e2e/harness/termios_compare.h"
 #include "e2e/resident_session.h"
@@ -208,6 +210,41 @@ TEST(ResidentInstallE2eTest, ADeadSocketIsNoResidentCopy) {
                                  {"SHELL", "/bin/sh"}}};
   PtySession s(options);
   EXPECT_TRUE(s.WaitForText(std::string(kBannerHint)));
+}
+
+// A plain blocking connection to a Unix socket, or -1.
+int ConnectTo(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+  close(fd);
+  return -1;
+}
+
+// Copies that connect and say nothing (yet) hold nothing up: keys and
+// output go on meanwhile, and a query that comes later is answered.
+TEST(ResidentInstallE2eTest, CopiesThatConnectAndSayNothingHoldUpNothing) {
+  ResidentSession r;
+  PtySession& s = r.session();
+  ASSERT_TRUE(r.WaitInstalled());
+  const std::string path = r.runtime_dir() + "/dialmap/" + std::to_string(s.pid()) + ".sock";
+  const int asking = ConnectTo(path);
+  ASSERT_GE(asking, 0);
+  std::vector<int> silent;
+  for (int i = 0; i < 3; ++i) silent.push_back(ConnectTo(path));
+  r.Command("write typed meanwhile");
+  ASSERT_TRUE(s.WaitForText("typed meanwhile"));
+  const std::string query("DMQ\x01\xA1\xD1\xA1\xD1", 8);  // version 1, the query value
+  ASSERT_EQ(send(asking, query.data(), query.size(), MSG_NOSIGNAL), 8);
+  pollfd answered{asking, POLLIN, 0};
+  ASSERT_EQ(poll(&answered, 1, 5000), 1);
+  char answer[8] = {};
+  EXPECT_EQ(recv(asking, answer, sizeof answer, MSG_WAITALL), 8);
+  EXPECT_EQ(Printable(std::string(answer, 8)), Printable(std::string("DMA\x01\xD1\xA1\xD1\xA1", 8)));
+  for (int fd : silent) close(fd);
+  close(asking);
 }
 
 TEST(ResidentInstallE2eTest, ASocketDirectoryOthersCanEnterIsNotUsed) {

@@ -21,8 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the host waits for a connected copy's query, and for its answer
-// to go out: the copy sends at once, so this only bounds a stuck peer.
+// How long the host waits for its answer to go out: the answer is small
+// and the copy reads at once, so this only bounds a stuck peer.
 constexpr std::chrono::milliseconds kHostWait{200};
 
 std::string WithoutTrailingSlashes(std::string path) {
@@ -169,13 +169,11 @@ void QueryListener::Close() {
   if (IsOurSocket(path_)) unlink(path_.c_str());
 }
 
-std::optional<PendingQuery> QueryListener::Accept() {
-  if (!fd_.valid()) return std::nullopt;
+UniqueFd QueryListener::Accept() {
+  if (!fd_.valid()) return UniqueFd();
   UniqueFd peer(accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-  if (!peer.valid() || !PeerIsUs(peer.get())) return std::nullopt;
-  QueryDecoder query;
-  if (!Receive(peer.get(), query, Clock::now() + kHostWait)) return std::nullopt;
-  return PendingQuery(std::move(peer), query.registers());
+  if (!peer.valid() || !PeerIsUs(peer.get())) return UniqueFd();
+  return peer;
 }
 
 std::optional<QueryReply> AskResident(const std::string& path, Registers query,

@@ -59,10 +59,10 @@ class QueryListener {
 
   int fd() const { return fd_.get(); }
   const std::string& path() const { return path_; }
-  // A waiting connection from our own user with its query read (waiting a
-  // short bounded time for it); nullopt when there is none, or it was
-  // refused and closed. Never blocks for long.
-  std::optional<PendingQuery> Accept();
+  // A waiting connection from our own user, its query not yet read
+  // (waiting_queries.h reads it); invalid when there is none, or it was
+  // refused and closed. Never blocks.
+  UniqueFd Accept();
   // Stops listening and removes the socket (uninstall); fd() becomes -1.
   void Close();
 

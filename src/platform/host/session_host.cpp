@@ -138,6 +138,7 @@ void SessionHost::EndProgram() {
   // shell's, in the encoding the terminal used for it.
   phase_ = Phase::kEnded;
   TakeTypedAfterMenu();
+  waiting_.Clear();
   listener_.reset();
   state_.reset();
   link_.Write(HostPop());
@@ -223,6 +224,7 @@ ShadowScreen& SessionHost::Shadow() {
 void SessionHost::Activate() {
   phase_ = Phase::kActive;
   chord_.Reset();
+  waiting_.Clear();  // an awake program cannot be woken
   menu_on_alt_ = source_ != HotKeySource::kLinuxConsole && filter_->modes().alt_screen == 0;
   std::string bytes = MenuPreamble(filter_->modes());
   if (x11_) bytes += kFocusReportsOn;

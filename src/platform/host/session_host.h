@@ -38,6 +38,7 @@
 #include "platform/host/input_splitter.h"
 #include "platform/host/menu_input.h"
 #include "platform/host/terminal_link.h"
+#include "platform/host/waiting_queries.h"
 #include "platform/key_parser.h"
 #include "platform/keyboard.h"
 #include "platform/resident_services.h"
@@ -143,6 +144,8 @@ class SessionHost : public ResidentServices {
   Wake Relay();
   std::optional<Wake> TakeTypedAfterMenu();
   std::optional<Wake> RelayOnce();
+  int RelayTimeoutMs(int sequence_ms) const;
+  std::optional<Wake> RelayTimedOut(bool sequence_due);
   bool ReadingChild() const;
   int SequenceTimeoutMs() const;
   void HandleSignals();
@@ -159,7 +162,8 @@ class SessionHost : public ResidentServices {
   size_t ReadChild();
   [[noreturn]] void EndWithShell();
   void FlushToChild();
-  bool AcceptQuery();
+  void AcceptQueries();
+  bool TakeQuery();
 
   // session_menu.cpp: the menu's display and keyboard.
   void PresentMenu(const VideoMemory& video, bool force);
@@ -192,6 +196,7 @@ class SessionHost : public ResidentServices {
   std::unique_ptr<ShadowScreen> shadow_;  // through Shadow() once the feeder runs
   std::unique_ptr<ByteConveyor> feeder_;  // the session's output into the shadow
   std::unique_ptr<OutputFilter> filter_;
+  WaitingQueries waiting_;  // connected copies whose query is on its way
   std::unique_ptr<PendingQuery> query_;
   std::unique_ptr<X11KeySource> x11_;
   FocusGate focus_;

@@ -62,8 +62,11 @@ void SessionHost::WaitForMenuInput() {
   if (fds[0].revents != 0) menu_input_.Add(ReadFromTerminal());
 }
 
+// Answered without being read: there is nothing to wait for.
 void SessionHost::RefuseQueries() {
-  while (std::optional<PendingQuery> query = listener_->Accept()) query->Answer(Registers{}, "");
+  for (UniqueFd peer = listener_->Accept(); peer.valid(); peer = listener_->Accept()) {
+    PendingQuery(std::move(peer), Registers{}).Answer(Registers{}, "");
+  }
 }
 
 }  // namespace dialmap

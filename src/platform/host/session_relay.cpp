@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <utility>
 
 #include "platform/host/child_key_encoder.h"
@@ -59,8 +60,11 @@ std::optional<SessionHost::Wake> SessionHost::TakeTypedAfterMenu() {
   return TakeInput(std::exchange(typed_after_menu_, {}));
 }
 
+// Copies that connected and have not asked yet wait in slots of their own
+// after the fixed ones: none of them holds the relay up.
 std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
-  pollfd fds[kSlots] = {
+  if (TakeQuery()) return Wake::kQuery;
+  pollfd fds[kSlots + WaitingQueries::kSlots] = {
       {link_.in_fd(), static_cast<short>(to_child_.size() < kMaxQueuedForChild ? POLLIN : 0), 0},
       {child_->master(),
        static_cast<short>((ReadingChild() ? POLLIN : 0) |
@@ -73,21 +77,16 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
       {link_.room_fd(), POLLIN, 0},
       {feeder_->room_fd(), POLLIN, 0},
   };
-  int timeout = -1;
-  if (splitter_.pending()) timeout = SequenceTimeoutMs();
-  if (source_ == HotKeySource::kLinuxConsole) timeout = kConsolePollMs;
+  waiting_.SetPollFds(fds + kSlots);
+  const int sequence_ms = splitter_.pending() ? SequenceTimeoutMs() : -1;
+  const int timeout = RelayTimeoutMs(sequence_ms);
   focus_.BeginRound();
-  const int ready = poll(fds, kSlots, timeout);
+  const int ready = poll(fds, std::size(fds), timeout);
   if (ready < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "poll");
   if (ready > 0 && fds[kSignalSlot].revents != 0) relay_->Drain();
   HandleSignals();
-  if (ready == 0) {
-    items_.clear();
-    splitter_.Timeout(items_);
-    for (const InputItem& item : items_) TakeItem(item);
-    if (source_ == HotKeySource::kLinuxConsole && PollConsoleShift()) return Wake::kHotKey;
-    return std::nullopt;
-  }
+  waiting_.Read(fds + kSlots, DeadlineClock::now());
+  if (ready == 0) return RelayTimedOut(sequence_ms >= 0 && timeout == sequence_ms);
   if (ready < 0) return std::nullopt;
   if (fds[kTerminalRoomSlot].revents != 0) link_.TakeRoom();
   if (fds[kShadowRoomSlot].revents != 0) feeder_->TakeRoom();
@@ -100,7 +99,30 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
   if ((fds[kX11Slot].revents & (POLLIN | kFailed)) != 0) {
     if (const std::optional<Wake> wake = ReadX11()) return wake;
   }
-  if ((fds[kListenerSlot].revents & POLLIN) != 0 && AcceptQuery()) return Wake::kQuery;
+  if ((fds[kListenerSlot].revents & POLLIN) != 0) AcceptQueries();
+  if (TakeQuery()) return Wake::kQuery;
+  if (source_ == HotKeySource::kLinuxConsole && PollConsoleShift()) return Wake::kHotKey;
+  return std::nullopt;
+}
+
+// The first of: the rest of an open key sequence, the console's next
+// sample, a waiting copy's deadline; -1 (no timeout) when none applies.
+int SessionHost::RelayTimeoutMs(int sequence_ms) const {
+  int timeout = -1;
+  const int console_ms = source_ == HotKeySource::kLinuxConsole ? kConsolePollMs : -1;
+  for (int ms : {sequence_ms, console_ms, waiting_.TimeoutMs(DeadlineClock::now())}) {
+    if (ms >= 0 && (timeout < 0 || ms < timeout)) timeout = ms;
+  }
+  return timeout;
+}
+
+std::optional<SessionHost::Wake> SessionHost::RelayTimedOut(bool sequence_due) {
+  if (sequence_due) {
+    items_.clear();
+    splitter_.Timeout(items_);
+    for (const InputItem& item : items_) TakeItem(item);
+    FlushToChild();
+  }
   if (source_ == HotKeySource::kLinuxConsole && PollConsoleShift()) return Wake::kHotKey;
   return std::nullopt;
 }
@@ -316,15 +338,26 @@ void SessionHost::FlushToChild() {
   }
 }
 
-bool SessionHost::AcceptQuery() {
-  std::optional<PendingQuery> query = listener_->Accept();
-  if (!query) return false;
-  if (query->query() != wake_query_) {
-    query->Answer(Registers{}, "");
-    return false;
+// No more at once than there are slots: a copy that keeps connecting
+// does not keep the relay here.
+void SessionHost::AcceptQueries() {
+  for (size_t i = 0; i < WaitingQueries::kSlots; ++i) {
+    UniqueFd peer = listener_->Accept();
+    if (!peer.valid()) return;
+    waiting_.Add(std::move(peer), DeadlineClock::now());
   }
-  query_ = std::make_unique<PendingQuery>(std::move(*query));
-  return true;
+}
+
+// A whole query: ours wakes the program, any other is answered with nothing.
+bool SessionHost::TakeQuery() {
+  while (std::optional<PendingQuery> query = waiting_.Take()) {
+    if (query->query() == wake_query_) {
+      query_ = std::make_unique<PendingQuery>(std::move(*query));
+      return true;
+    }
+    query->Answer(Registers{}, "");
+  }
+  return false;
 }
 
 }  // namespace dialmap
