@@ -174,7 +174,33 @@ TEST(ResidentInstallE2eTest, AStaleStateFileIsTakenOverAndOneInUseRefused) {
   EXPECT_TRUE(second.screen().Contains(
       "dmswap.$$$ is in use by process " + std::to_string(first.session().pid())))
       << second.Dump();
+  EXPECT_FALSE(second.screen().Contains(std::string(kBannerTitle))) << "a refused copy has no banner";
+  EXPECT_FALSE(second.screen().Contains(std::string(kBannerHint)));
   EXPECT_TRUE(first.StateFileExists());
+}
+
+// SIGKILL leaves the state file and the socket behind: the next /R takes
+// the one over and removes the other.
+TEST(ResidentInstallE2eTest, TheNextCopyCleansUpAfterOneKilledOutright) {
+  ResidentSession killed;
+  ASSERT_TRUE(killed.WaitInstalled());
+  killed.session().Signal(SIGKILL);
+  ASSERT_TRUE(killed.session().WaitForExit());
+  const std::string sockets = killed.runtime_dir() + "/dialmap";
+  ASSERT_TRUE(killed.StateFileExists());
+  ASSERT_EQ(Entries(sockets), 1u);
+
+  SessionOptions next{.binary = DIALMAP_BINARY,
+                      .args = {"/R"},
+                      .working_dir = killed.data().path(),
+                      .env = {{"XDG_RUNTIME_DIR", killed.runtime_dir()},
+                              {"DIALMAP_SOCK", std::nullopt},
+                              {"DISPLAY", std::nullopt},
+                              {"SHELL", "/bin/sh"}}};
+  PtySession s(next);
+  ASSERT_TRUE(s.WaitForText(std::string(kBannerHint)));
+  EXPECT_TRUE(fs::exists(sockets + "/" + std::to_string(s.pid()) + ".sock"));
+  EXPECT_EQ(Entries(sockets), 1u) << "the killed copy's socket is gone";
 }
 
 TEST(ResidentInstallE2eTest, AStateFileThatIsALinkIsRefusedAndItsTargetUntouched) {
@@ -259,9 +285,11 @@ TEST(ResidentInstallE2eTest, ASocketDirectoryOthersCanEnterIsNotUsed) {
   chmod(loose.c_str(), 0700);
 }
 
+// SIGQUIT and SIGSEGV stand for a crash: they end the host in their
+// handler, where no destructor runs.
 TEST(ResidentInstallE2eTest, SignalsGiveTheTerminalBackWhileRelayingAndInTheMenu) {
   for (bool in_menu : {false, true}) {
-    for (int sig : {SIGTERM, SIGHUP}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV}) {
       SCOPED_TRACE(std::string(strsignal(sig)) + (in_menu ? " in the menu" : " relaying"));
       ResidentSession r({.init = "prompt\ndraw alt"});
       PtySession& s = r.session();

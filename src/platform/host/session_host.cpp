@@ -102,9 +102,12 @@ Status SessionHost::DefineHotKey(const HotKeyDefinition&) {
   return Status::Ok();
 }
 
+// A copy that cannot see the hot key takes nothing: it is refused anyway.
 Status SessionHost::DefineWakeUpQuery(Registers query) {
   wake_query_ = query;
-  return Status::Ok();
+  if (source_ == HotKeySource::kNone) return Status::Ok();
+  std::string error;
+  return TakeResidence(error) ? Status::Ok() : Status::Error(error);
 }
 
 Registers SessionHost::CallMultiplex(Registers registers) {
@@ -115,8 +118,8 @@ Registers SessionHost::CallMultiplex(Registers registers) {
   return reply->answer;
 }
 
-Registers SessionHost::Sleep(Registers answer, const SwapRequest& swap) {
-  if (phase_ == Phase::kStarting) GoResident(swap);
+Registers SessionHost::Sleep(Registers answer, const SwapRequest&) {
+  if (phase_ == Phase::kStarting) GoResident();
   if (phase_ == Phase::kActive) EndActivation();
   if (query_) {
     query_->Answer(answer, answer_text_);
@@ -154,22 +157,35 @@ void SessionHost::EndProgram() {
   }
 }
 
-// The swap file and the socket first: a refusal leaves the terminal as
-// it is. Then the terminal, then the shell.
-void SessionHost::GoResident(const SwapRequest& swap) {
-  std::string error;
+// The state file and the socket, which make this copy the resident one;
+// false, and the reason, when either cannot be had. Before the banner: a
+// refusal leaves the terminal as it is. Sockets that killed hosts left
+// behind go first.
+bool SessionHost::TakeResidence(std::string& error) {
   const std::optional<std::string> directory = PrivateSocketDirectory(error);
-  if (!directory) throw ResidentFailure("no private directory for the query socket: " + error);
+  if (!directory) {
+    error = "no private directory for the query socket: " + error;
+    return false;
+  }
   const std::string socket_path = *directory + std::to_string(getpid()) + ".sock";
   StateRecord record{getpid(), getuid(), TtyName(link_.in_fd()), socket_path,
                      static_cast<long long>(std::time(nullptr)), options_.version};
-  state_ = StateFile::Acquire(swap.swap_file_path, record, error);
-  if (!state_) throw ResidentFailure(error);
+  state_ = StateFile::Acquire(options_.state_file, record, error);
+  if (!state_) return false;
+  RemoveDeadSockets(*directory);
   try {
     listener_ = std::make_unique<QueryListener>(socket_path);
   } catch (const std::system_error& e) {
-    throw ResidentFailure(std::string("cannot listen for queries: ") + e.what());
+    state_.reset();
+    error = std::string("cannot listen for queries: ") + e.what();
+    return false;
   }
+  return true;
+}
+
+// The terminal, then the shell.
+void SessionHost::GoResident() {
+  if (!state_ || !listener_) throw ResidentFailure("the wake-up query was not defined");
   StartSession();
 }
 

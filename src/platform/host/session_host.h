@@ -1,15 +1,17 @@
-// The resident copy on a terminal: a session host. The first Sleep takes
-// the state file and the query socket, puts the terminal in raw mode,
-// pushes the kitty keyboard flags (when that is the hot key's source) and
-// starts the user's shell on a pty; from then on every Sleep relays: the
-// terminal's keys go to the shell (re-encoded for its modes), the shell's
-// output goes to the terminal and into the shadow, until the chord fires
-// or another copy asks. An activation freezes the session (its output
-// waits in the pty, its input is withheld), gives the menu a terminal in
-// a known state (the real alternate screen when the session is on the
-// main one, else drawn over it) and the session's screen as video memory;
-// the next Sleep gives the screen back exactly and lets the held output
-// flow on. While the menu is up, this object is also its display and its
+// The resident copy on a terminal: a session host. Defining the wake-up
+// query takes what makes this copy the resident one, the state file (under
+// the swap file's name) and the query socket, so that a copy that cannot
+// have them is refused before its banner. The first Sleep puts the
+// terminal in raw mode, pushes the kitty keyboard flags (when that is the
+// hot key's source) and starts the user's shell on a pty; from then on
+// every Sleep relays: the terminal's keys go to the shell (re-encoded for
+// its modes), the shell's output goes to the terminal and into the shadow,
+// until the chord fires or another copy asks. An activation freezes the
+// session (its output waits in the pty, its input is withheld), gives the
+// menu a terminal in a known state (the real alternate screen when the
+// session is on the main one, else drawn over it) and the session's
+// screen as video memory; the next Sleep gives the screen back exactly
+// and lets the held output flow on. While the menu is up, this object is also its display and its
 // keyboard. Every way out (a signal, the shell's end, an exception, the
 // destructor) gives the terminal back as it was before /R.
 //
@@ -63,6 +65,7 @@ struct HostOptions {
   int in_fd = 0;
   int out_fd = 1;
   std::string query_socket;  // DIALMAP_SOCK as found; empty: none
+  std::string state_file;    // the swap file's path: the data directory's dmswap.$$$
   std::string version;       // written into the state file
   std::string display;       // DISPLAY as found: the X server for the hot key
   TerminalCaps caps;         // the menu's: terminfo's, with the user's wishes
@@ -122,7 +125,8 @@ class SessionHost : public ResidentServices {
   };
 
   // session_host.cpp: going resident, activations, leaving.
-  void GoResident(const SwapRequest& swap);
+  bool TakeResidence(std::string& error);
+  void GoResident();
   void StartSession();
   void Activate();
   void EndActivation();

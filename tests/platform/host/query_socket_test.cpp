@@ -127,6 +127,35 @@ TEST(QuerySocketTest, ADeadSocketIsNoResidentCopyAndMayBeReplaced) {
   EXPECT_TRUE(reply.get().has_value());
 }
 
+// The pid of a process that has ended and been reaped.
+pid_t DeadPid() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(QuerySocketTest, ANewHostRemovesOnlySocketsProvedDead) {
+  SocketDir dir;
+  const auto name = [](pid_t pid) { return std::to_string(pid) + ".sock"; };
+  const std::string dead = dir.Sock(name(DeadPid()).c_str());
+  const std::string alive = dir.Sock(name(getpid()).c_str());
+  const std::string listening = dir.Sock(name(DeadPid()).c_str());
+  const std::string file = dir.Sock(name(DeadPid()).c_str());
+  const std::string named_otherwise = dir.Sock("dead.sock");
+  MakeDeadSocket(dead);
+  MakeDeadSocket(alive);  // its process lives: perhaps about to listen
+  QueryListener listener(listening);
+  ScratchDir::WriteFile(file, "");
+  MakeDeadSocket(named_otherwise);
+
+  RemoveDeadSockets(dir.dir.path());
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  for (const std::string& kept : {alive, listening, file, named_otherwise}) {
+    EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+  }
+}
+
 TEST(QuerySocketTest, AnyOtherTroubleMeansNoResidentCopy) {
   SocketDir dir;
   QueryListener listener(dir.Sock());  // it would answer, if it were asked
