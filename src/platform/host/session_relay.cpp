@@ -1,7 +1,8 @@
 // The host's poll loop while the program sleeps: the terminal's input to
 // the shell, the shell's output to the terminal and the shadow, queries
-// from other copies, signals. It sleeps in poll() with no timeout unless
-// a key sequence is open or the console's shift state must be sampled.
+// from other copies, signals, the shell's end. It sleeps in poll() with no
+// timeout unless a key sequence is open, the console's shift state must be
+// sampled or a copy that connected has yet to ask.
 #include <poll.h>
 #include <unistd.h>
 
