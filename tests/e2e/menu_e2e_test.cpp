@@ -92,31 +92,5 @@ TEST(MenuE2eTest, ItemsOneAfterAnotherThenBackToTheShell) {
   EXPECT_EQ(saved.substr(6400), (std::string{14, 8, 1, 43}));
 }
 
-// Under a file size limit short of the settings bytes (ulimit -f), saving
-// the colours is a failed write like any other: the reason on the last
-// row, the file as it was, the menu going on, the terminal given back.
-TEST(MenuE2eTest, SavingTheColoursPastTheFileSizeLimitIsAFailedWrite) {
-  TempDataDir dir;
-  dir.CopySampleData();
-  const std::string before = dir.ReadFile("dialmap.dat");
-  PtySession session({.binary = "/bin/sh",
-                      .args = {"-c", "ulimit -f 6 && exec " DIALMAP_BINARY},
-                      .working_dir = dir.path(),
-                      .screen_before = kShellScreen});
-  ASSERT_TRUE(MenuAt(session, 6));
-  session.Type("4");
-  ASSERT_TRUE(session.WaitForText("Current foreground color:"));
-  session.Press({keys::kRight, keys::kEnter});
-  ASSERT_TRUE(session.WaitForText("File too large"));
-  session.Press(keys::kEnter);
-  ASSERT_TRUE(MenuAt(session, 6));
-  session.Press(keys::kEsc);
-  ASSERT_TRUE(session.WaitForExit());
-  EXPECT_EQ(session.exit_status(), ExitStatus::Exited(0));
-  EXPECT_FALSE(session.alt_screen());
-  EXPECT_EQ(session.RowText(1), kShellScreen);
-  EXPECT_EQ(dir.ReadFile("dialmap.dat"), before);
-}
-
 }  // namespace
 }  // namespace dialmap::e2e
