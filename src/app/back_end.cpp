@@ -103,7 +103,8 @@ class ResidentBackEnd : public BackEnd {
   ResidentBackEnd(const std::string& data_directory, TerminalCaps caps)
       : dumb_terminal_(isatty(STDOUT_FILENO) == 1 && !caps.addressable()),
         host_(video_, HostOptions{STDIN_FILENO, STDOUT_FILENO, Variable(kSocketVariable),
-                                  kReleaseVersion, Variable("DISPLAY"), std::move(caps)}),
+                                  data_directory + kSwapFileName, kReleaseVersion,
+                                  Variable("DISPLAY"), std::move(caps)}),
         printers_(Printers(data_directory)) {}
 
   const bool dumb_terminal_;  // standard output a terminal that cannot place its cursor

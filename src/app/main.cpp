@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -61,6 +62,10 @@ int PrintInformation(const std::string& text) {
 
 int main(int argc, char** argv) {
   dialmap::OpenClosedStandardDescriptors();
+  // A write past the file size limit (ulimit -f) fails with EFBIG and is
+  // reported as any other failed write, instead of ending the program with
+  // the terminal still in its modes. The programs we start get it back.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (const auto information = dialmap::InformationRequested(argc, argv)) {
     return PrintInformation(*information);
   }

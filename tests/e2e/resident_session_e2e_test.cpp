@@ -293,5 +293,40 @@ TEST_P(ResidentChildFlagsTest, KeysComeInTheChildsFlagsAroundTheMenu) {
 INSTANTIATE_TEST_SUITE_P(Cases, ResidentChildFlagsTest, ::testing::ValuesIn(kChildFlagsCases),
                          [](const auto& c) { return std::string(c.param.name); });
 
+// Keys typed right after the one that closes the menu reach the terminal
+// in the same read: they are the session's, in order, as if typed after
+// the menu closed.
+TEST(ResidentSessionE2eTest, KeysTypedRightAfterTheMenusLastKeyReachTheSession) {
+  ResidentSession resident;
+  PtySession& session = resident.session();
+  ASSERT_TRUE(resident.WaitInstalled());
+  for (KeyId closing : {KeyId{k::kEscape}, KeyId{'9'}}) {
+    SCOPED_TRACE(closing == k::kEscape ? "Esc" : "9");
+    resident.Chord();
+    ASSERT_TRUE(resident.WaitForMenu());
+    ASSERT_TRUE(session.WaitQuiet());
+    const std::string before = resident.log().Bytes();
+    session.Together([&] {
+      session.keyboard().Tap(closing);
+      session.Type("write after\r");
+    });
+    EXPECT_EQ(ReceivedAfter(resident, before, "write after\r"), Printable("write after\r"));
+    EXPECT_FALSE(ResidentMenuShown(session.terminal()));
+  }
+}
+
+// A key event cut in two whose rest comes too late (a slow link): what
+// came is dropped, never typed into the session as text.
+TEST(ResidentSessionE2eTest, AKeyEventCutPastTheWaitForItsRestIsNotTypedIntoTheSession) {
+  ResidentSession resident;
+  PtySession& session = resident.session();
+  ASSERT_TRUE(resident.WaitInstalled());
+  const std::string before = resident.log().Bytes();
+  session.Send("\x1b[57442;");
+  ASSERT_TRUE(session.WaitQuiet(Milliseconds(800)));  // the host waits 500 ms for a rest
+  resident.Command("write after");
+  EXPECT_EQ(ReceivedAfter(resident, before, "write after\r"), Printable("write after\r"));
+}
+
 }  // namespace
 }  // namespace dialmap::e2e

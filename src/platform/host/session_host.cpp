@@ -102,9 +102,12 @@ Status SessionHost::DefineHotKey(const HotKeyDefinition&) {
   return Status::Ok();
 }
 
+// A copy that cannot see the hot key takes nothing: it is refused anyway.
 Status SessionHost::DefineWakeUpQuery(Registers query) {
   wake_query_ = query;
-  return Status::Ok();
+  if (source_ == HotKeySource::kNone) return Status::Ok();
+  std::string error;
+  return TakeResidence(error) ? Status::Ok() : Status::Error(error);
 }
 
 Registers SessionHost::CallMultiplex(Registers registers) {
@@ -115,8 +118,8 @@ Registers SessionHost::CallMultiplex(Registers registers) {
   return reply->answer;
 }
 
-Registers SessionHost::Sleep(Registers answer, const SwapRequest& swap) {
-  if (phase_ == Phase::kStarting) GoResident(swap);
+Registers SessionHost::Sleep(Registers answer, const SwapRequest&) {
+  if (phase_ == Phase::kStarting) GoResident();
   if (phase_ == Phase::kActive) EndActivation();
   if (query_) {
     query_->Answer(answer, answer_text_);
@@ -134,6 +137,11 @@ bool SessionHost::CanUninstall() {
 
 void SessionHost::EndProgram() {
   if (phase_ == Phase::kActive) EndActivation();
+  // From here on no chord fires; what was typed after the U is the
+  // shell's, in the encoding the terminal used for it.
+  phase_ = Phase::kEnded;
+  TakeTypedAfterMenu();
+  waiting_.Clear();
   listener_.reset();
   state_.reset();
   link_.Write(HostPop());
@@ -142,7 +150,6 @@ void SessionHost::EndProgram() {
   x11_.reset();
   host_flags_ = 0;
   source_ = HotKeySource::kNone;
-  phase_ = Phase::kEnded;
   UpdateLeave();
   try {
     Relay();
@@ -150,22 +157,35 @@ void SessionHost::EndProgram() {
   }
 }
 
-// The swap file and the socket first: a refusal leaves the terminal as
-// it is. Then the terminal, then the shell.
-void SessionHost::GoResident(const SwapRequest& swap) {
-  std::string error;
+// The state file and the socket, which make this copy the resident one;
+// false, and the reason, when either cannot be had. Before the banner: a
+// refusal leaves the terminal as it is. Sockets that killed hosts left
+// behind go first.
+bool SessionHost::TakeResidence(std::string& error) {
   const std::optional<std::string> directory = PrivateSocketDirectory(error);
-  if (!directory) throw ResidentFailure("no private directory for the query socket: " + error);
+  if (!directory) {
+    error = "no private directory for the query socket: " + error;
+    return false;
+  }
   const std::string socket_path = *directory + std::to_string(getpid()) + ".sock";
   StateRecord record{getpid(), getuid(), TtyName(link_.in_fd()), socket_path,
                      static_cast<long long>(std::time(nullptr)), options_.version};
-  state_ = StateFile::Acquire(swap.swap_file_path, record, error);
-  if (!state_) throw ResidentFailure(error);
+  state_ = StateFile::Acquire(options_.state_file, record, error);
+  if (!state_) return false;
+  RemoveDeadSockets(*directory);
   try {
     listener_ = std::make_unique<QueryListener>(socket_path);
   } catch (const std::system_error& e) {
-    throw ResidentFailure(std::string("cannot listen for queries: ") + e.what());
+    state_.reset();
+    error = std::string("cannot listen for queries: ") + e.what();
+    return false;
   }
+  return true;
+}
+
+// The terminal, then the shell.
+void SessionHost::GoResident() {
+  if (!state_ || !listener_) throw ResidentFailure("the wake-up query was not defined");
   StartSession();
 }
 
@@ -220,6 +240,7 @@ ShadowScreen& SessionHost::Shadow() {
 void SessionHost::Activate() {
   phase_ = Phase::kActive;
   chord_.Reset();
+  waiting_.Clear();  // an awake program cannot be woken
   menu_on_alt_ = source_ != HotKeySource::kLinuxConsole && filter_->modes().alt_screen == 0;
   std::string bytes = MenuPreamble(filter_->modes());
   if (x11_) bytes += kFocusReportsOn;
@@ -228,9 +249,6 @@ void SessionHost::Activate() {
   CopyShadowToVideo(Shadow(), video_);
   shown_.reset();
   last_video_ = nullptr;
-  menu_keys_.clear();
-  next_menu_key_ = 0;
-  menu_parser_ = KeyParser(KeySource::kTerminal);
   UpdateLeave();
 }
 
@@ -248,7 +266,7 @@ void SessionHost::EndActivation() {
   bytes += StateRestore(Shadow(), filter_->modes(), x11_ != nullptr);
   link_.Write(bytes);
   phase_ = Phase::kAsleep;
-  menu_input_.clear();
+  typed_after_menu_ += menu_input_.TakeRest();
   UpdateLeave();
   ReleaseChildKeys();
 }

@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/system/leftover_files.h"
 #include "platform/terminal/terminal_signal.h"
 
 namespace dialmap {
@@ -79,11 +80,13 @@ void RestoreTerminal() {
 void OnWatchdog(int) {
   if (g_terminating == 0) return;  // not our alarm
   RestoreTerminal();
+  RemoveLeftoverFiles();
   EndWithSignal(g_terminating);
 }
 
 void OnFatal(int signal) {
   RestoreTerminal();
+  RemoveLeftoverFiles();
   EndWithSignal(signal);
 }
 

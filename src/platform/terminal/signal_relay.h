@@ -9,6 +9,8 @@
 // (SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restore it the same
 // way in their handler, which then raises the signal again with its
 // default action; one that was ignored at installation stays ignored.
+// Both handlers that end the process remove its leftover files
+// (leftover_files.h) as well.
 // Dispositions are process-wide, so there is one relay at a time; it puts
 // the previous handlers back when destroyed.
 #pragma once
