@@ -70,9 +70,15 @@ bool CheckDataFiles(Program& p, const DataDirectory& directory) {
   p.data.directory = directory.path;
   for (const DataFile& file : kDataFiles) {
     const std::optional<FoundFile> found = FindDataFile(directory.path, file, *p.data.calls);
-    if (!found) {
+    // A directory or device of the file's name is no data file: the
+    // missing file's message, then what stands there instead.
+    if (!found || !IsRegularFile(found->path)) {
       console.WriteErrorLine(file.missing_message);
-      if (!directory.looked_in.empty()) console.WriteErrorLine(directory.looked_in);
+      if (found) {
+        console.WriteErrorLine("dialmap: " + found->path + ": " + found->problem);
+      } else if (!directory.looked_in.empty()) {
+        console.WriteErrorLine(directory.looked_in);
+      }
       return false;
     }
     if (!found->problem.empty()) {

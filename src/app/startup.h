@@ -23,9 +23,9 @@ std::string NormalizeCommandLine(std::string_view tail);
 Road ChooseRoad(std::string_view command_line);
 
 // Sets the data directory and the two file paths. False, with a message on
-// standard error, when a file is missing (its message, then the places
-// looked in) or cannot be read (the file and the reason); the city table
-// file is checked first.
+// standard error, when a file is missing (its message, then the place
+// looked in), is no regular file (its message, then what it is) or cannot
+// be read (the file and the reason); the city table file is checked first.
 bool CheckDataFiles(Program& p, const DataDirectory& directory);
 
 // Everything before the road: home city, command line, data files,

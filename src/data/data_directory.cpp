@@ -9,6 +9,7 @@
 #include "data/data_layout.h"
 #include "platform/files.h"
 
+
 namespace dialmap {
 namespace {
 
@@ -27,11 +28,6 @@ bool Holds(const std::string& directory, const char* name, const char* upper_nam
 
 bool HoldsEither(const std::string& directory) {
   return Holds(directory, kPrefixFileName, kPrefixFileNameUpper) ||
-         Holds(directory, kCityFileName, kCityFileNameUpper);
-}
-
-bool HoldsBoth(const std::string& directory) {
-  return Holds(directory, kPrefixFileName, kPrefixFileNameUpper) &&
          Holds(directory, kCityFileName, kCityFileNameUpper);
 }
 
@@ -74,16 +70,12 @@ DataDirectory ChooseDataDirectory(const DataPlaces& places) {
                         *named + " to put the sample data there."};
   }
   const std::string& current = places.current;
-  if (HoldsEither(current)) {
-    return {current, "Looked in " + current + " only, as it holds the other data file."};
-  }
-  if (!places.user) {
-    return {current, "Looked in " + current + "; run dialmap-data init to put the sample data there."};
-  }
-  const std::string& user = *places.user;
-  if (HoldsBoth(user)) return {user, ""};
-  return {current, "Looked in " + current + " and " + user +
-                       "; run dialmap-data init --user to put the sample data in " + user + "."};
+  if (HoldsEither(current)) return {current, "Looked in " + current + ", which holds only the other one."};
+  std::string looked_in = "Looked in " + current +
+                          "; dialmap-data init puts the sample data there, or set DIALMAP_DATA to a "
+                          "directory that holds them";
+  if (places.user) looked_in += " (dialmap-data init --user fills " + *places.user + ")";
+  return {current, looked_in + "."};
 }
 
 }  // namespace dialmap

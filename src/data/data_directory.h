@@ -1,11 +1,15 @@
 // Where the data files are: the one rule that every program of the package
 // (the batch run, the menu, the resident copy, dialmap-data query) follows.
 //
-//   1. DIALMAP_DATA, when set and not empty, names the data directory;
-//   2. otherwise the current directory, when it holds either data file;
-//   3. otherwise the user's data directory ($XDG_DATA_HOME/dialmap, by
-//      default ~/.local/share/dialmap), when it holds both;
-//   4. otherwise the current directory (whose missing file is reported).
+//   1. DIALMAP_DATA, when set and not empty, names the data directory (the
+//      user asked for it);
+//   2. otherwise the current directory, whose missing file is reported.
+//
+// The user's data directory ($XDG_DATA_HOME/dialmap, by default
+// ~/.local/share/dialmap) is never taken on its own: a program started
+// away from its files ends with the missing-file message. It is where
+// `dialmap-data init --user` puts the sample, and the message after a
+// missing file names it as a place for DIALMAP_DATA to point to.
 //
 // The environment is read once, at a program's start (ReadDataPlaces);
 // the rest works on the values it gave.
@@ -21,7 +25,7 @@ namespace dialmap {
 struct DataPlaces {
   std::string current;
   std::optional<std::string> named;  // DIALMAP_DATA
-  std::optional<std::string> user;   // none without a home to put it in
+  std::optional<std::string> user;   // $XDG_DATA_HOME/dialmap; none without a home
 };
 
 // From the variables' values (null when unset) and the current directory
@@ -40,8 +44,8 @@ std::optional<DataPlaces> ReadDataPlaces();
 
 struct DataDirectory {
   std::string path;  // ends with "/"
-  // Said after the message of a missing data file: the places looked in,
-  // and how to put the sample data there.
+  // Said after the message of a missing data file: the place looked in,
+  // and how to put the sample data there or name the directory.
   std::string looked_in;
 };
 

@@ -176,6 +176,11 @@ bool PathExists(const std::string& path) {
   return lstat(path.c_str(), &st) == 0;
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 // The type is asked of the name first: opening a device to find out could
 // do something to it.
 std::string UnreadableReason(const std::string& path, FileCalls& calls) {

@@ -79,6 +79,9 @@ FileCalls& SystemFileCalls();
 // True when something of that name exists (a link is not followed).
 bool PathExists(const std::string& path);
 
+// True when `path` names a regular file (a link is followed).
+bool IsRegularFile(const std::string& path);
+
 // Why `path` cannot serve as a data file: empty when it is a regular file
 // that opens for reading, else the reason ("Is a directory", "not a
 // regular file", "Permission denied" ...).

@@ -101,8 +101,10 @@ TEST(StartUpTest, CapitalFileNamesCount) {
   rmdir((dir + "dmcity.dat").c_str());
 }
 
-// A data file that is there but cannot be read is named with the reason,
-// never reported as missing; the city table file is still checked first.
+// A data file that is there but cannot be read is named with the reason;
+// one that is no regular file (a directory, a fifo) is no data file: the
+// missing file's message comes first. The city table file is still
+// checked first.
 // The open that fails is injected: these tests run as root, whom a mode
 // of 000 does not stop.
 TEST(StartUpTest, UnreadableFilesAreNamedWithTheReason) {
@@ -111,6 +113,7 @@ TEST(StartUpTest, UnreadableFilesAreNamedWithTheReason) {
     std::function<void(TestDataDir&, testing::ScriptedFileCalls&)> spoil;
     std::string file;
     std::string reason;
+    std::string missing = {};  // the missing file's message, for what is no regular file
   };
   const Case cases[] = {
       {"a directory",
@@ -118,13 +121,13 @@ TEST(StartUpTest, UnreadableFilesAreNamedWithTheReason) {
          std::remove(d.paths().city_file.c_str());
          mkdir(d.paths().city_file.c_str(), 0755);
        },
-       "dmcity.dat", "Is a directory"},
+       "dmcity.dat", "Is a directory", "The file DMCITY.DAT must be in the current directory!"},
       {"a fifo",
        [](TestDataDir& d, testing::ScriptedFileCalls&) {
          std::remove(d.paths().prefix_file.c_str());
          mkfifo(d.paths().prefix_file.c_str(), 0644);
        },
-       "dialmap.dat", "not a regular file"},
+       "dialmap.dat", "not a regular file", "The file DIALMAP.DAT must be in the current directory!"},
       {"an open refused",
        [](TestDataDir&, testing::ScriptedFileCalls& calls) {
          calls.failing_file = "dialmap.dat";
@@ -142,8 +145,10 @@ TEST(StartUpTest, UnreadableFilesAreNamedWithTheReason) {
     h.program.data.calls = &calls;
     c.spoil(h.data, calls);
     EXPECT_FALSE(StartUp(h.program, "818", Place(h.data.directory())));
+    const std::string path = h.data.directory() + c.file;
     EXPECT_EQ(h.headless.console.errors(),
-              "dialmap: Cannot read " + h.data.directory() + c.file + ": " + c.reason + "\n");
+              c.missing.empty() ? "dialmap: Cannot read " + path + ": " + c.reason + "\n"
+                                : c.missing + "\ndialmap: " + path + ": " + c.reason + "\n");
   }
 }
 

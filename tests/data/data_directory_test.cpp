@@ -53,71 +53,40 @@ TEST(DataDirectoryTest, CurrentDirectoryEndsWithASlash) {
   EXPECT_EQ(directory->front(), '/');
 }
 
-// Which directory is used for what the current and the user's directory
-// hold, and the line said if a file is then missing there. "@" stands for
-// the current directory, "~" for the user's.
-TEST(DataDirectoryTest, TheCurrentDirectoryUnlessOnlyTheUsersHoldsTheFiles) {
-  struct Case {
-    const char* label;
-    std::vector<std::string> current;  // names present
-    std::vector<std::string> user;
-    char chosen;
-    std::string looked_in;
-  };
-  const std::string both = "Looked in @ and ~; run dialmap-data init --user to put the sample data in ~.";
-  const std::string only_here = "Looked in @ only, as it holds the other data file.";
-  const Case cases[] = {
-      {"both here", {"dialmap.dat", "dmcity.dat"}, {"dialmap.dat", "dmcity.dat"}, '@', only_here},
-      {"one here", {"dmcity.dat"}, {"dialmap.dat", "dmcity.dat"}, '@', only_here},
-      {"a directory here counts", {"dialmap.dat/"}, {"dialmap.dat", "dmcity.dat"}, '@', only_here},
-      {"none here", {}, {"dialmap.dat", "dmcity.dat"}, '~', ""},
-      {"old spellings", {}, {"DIALMAP.DAT", "dmcity.dat"}, '~', ""},
-      {"one in the user's", {}, {"dialmap.dat"}, '@', both},
-      {"none anywhere", {}, {}, '@', both},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.label);
-    ScratchDir current;
-    ScratchDir user;
-    for (const auto& [dir, names] : {std::pair{&current, c.current}, std::pair{&user, c.user}}) {
-      for (const std::string& name : names) {
-        if (name.back() == '/') {
-          mkdir((*dir / name).c_str(), 0755);
-        } else {
-          ScratchDir::WriteFile(*dir / name, "x");
-        }
-      }
-    }
-    const DataPlaces places{current.path() + "/", std::nullopt, user.path() + "/"};
-    const DataDirectory chosen = ChooseDataDirectory(places);
-    EXPECT_EQ(chosen.path, c.chosen == '@' ? places.current : *places.user);
-    std::string looked_in = c.looked_in;
-    for (size_t at = looked_in.find_first_of("@~"); at != std::string::npos;
-         at = looked_in.find_first_of("@~")) {
-      looked_in.replace(at, 1, looked_in[at] == '@' ? places.current : *places.user);
-    }
-    EXPECT_EQ(chosen.looked_in, looked_in);
-  }
-}
-
-// DIALMAP_DATA wins over everything; without a user's directory only the
-// current one is looked in.
-TEST(DataDirectoryTest, ANamedDirectoryOrNoHome) {
+// DIALMAP_DATA wins; otherwise the current directory, whatever the user's
+// data directory holds (a program started away from its files reports the
+// missing one), with the line said after a missing file's message.
+TEST(DataDirectoryTest, TheNamedDirectoryElseTheCurrentOne) {
   ScratchDir current;
-  ScratchDir::WriteFile(current / "dialmap.dat", "x");
-  ScratchDir::WriteFile(current / "dmcity.dat", "x");
-  const DataDirectory named =
-      ChooseDataDirectory({current.path() + "/", "/srv/dialmap/", "/home/ann/.local/share/dialmap/"});
+  ScratchDir user;
+  ScratchDir::WriteFile(user / "dialmap.dat", "x");
+  ScratchDir::WriteFile(user / "dmcity.dat", "x");
+  const std::string here = current.path() + "/";
+  const std::string users = user.path() + "/";
+
+  const DataDirectory named = ChooseDataDirectory({here, "/srv/dialmap/", users});
   EXPECT_EQ(named.path, "/srv/dialmap/");
   EXPECT_EQ(named.looked_in,
             "Looked in /srv/dialmap/ (named by DIALMAP_DATA); run dialmap-data init /srv/dialmap/ "
             "to put the sample data there.");
 
-  ScratchDir empty;
-  const DataDirectory homeless = ChooseDataDirectory({empty.path() + "/", std::nullopt, std::nullopt});
-  EXPECT_EQ(homeless.path, empty.path() + "/");
+  const DataDirectory chosen = ChooseDataDirectory({here, std::nullopt, users});
+  EXPECT_EQ(chosen.path, here);
+  EXPECT_EQ(chosen.looked_in,
+            "Looked in " + here +
+                "; dialmap-data init puts the sample data there, or set DIALMAP_DATA to a directory "
+                "that holds them (dialmap-data init --user fills " + users + ").");
+
+  const DataDirectory homeless = ChooseDataDirectory({here, std::nullopt, std::nullopt});
+  EXPECT_EQ(homeless.path, here);
   EXPECT_EQ(homeless.looked_in,
-            "Looked in " + empty.path() + "/; run dialmap-data init to put the sample data there.");
+            "Looked in " + here +
+                "; dialmap-data init puts the sample data there, or set DIALMAP_DATA to a directory "
+                "that holds them.");
+
+  ScratchDir::WriteFile(current / "DMCITY.DAT", "x");
+  EXPECT_EQ(ChooseDataDirectory({here, std::nullopt, users}).looked_in,
+            "Looked in " + here + ", which holds only the other one.");
 }
 
 }  // namespace

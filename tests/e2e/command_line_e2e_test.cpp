@@ -71,7 +71,7 @@ TEST(CommandLineE2eTest, AMissingDataFileIsToldOnStandardErrorAndStatusOne) {
     const PipedResult result = RunIn(empty, args);
     EXPECT_EQ(result.status, ExitStatus::Exited(1));
     EXPECT_EQ(result.out, "");
-    EXPECT_TRUE(result.err.starts_with(kCityMessage + "Looked in " + empty.path() + "/ and "))
+    EXPECT_TRUE(result.err.starts_with(kCityMessage + "Looked in " + empty.path() + "/; "))
         << result.err;
     EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
   }

@@ -61,26 +61,28 @@ TEST(DataFilesE2eTest, TheProgramsFindTheDataByOneRule) {
   EnvironmentChanges by_name = by_home;
   by_name["DIALMAP_DATA"] = named.path();
 
-  // Nothing anywhere: the current directory's message, and where to put
-  // the sample.
-  const PipedResult missing = Piped(DIALMAP_BINARY, {"818-555-1234"}, here.path(), by_home);
-  EXPECT_EQ(missing.status, ExitStatus::Exited(1));
-  EXPECT_EQ(missing.err, "The file DMCITY.DAT must be in the current directory!\nLooked in " +
-                             here.path() + "/ and " + user + "/; run dialmap-data init --user " +
-                             "to put the sample data in " + user + "/.\n");
-
+  // Nothing here: the current directory's message, and what to do, even
+  // with the user's data directory full; that directory is where
+  // DIALMAP_DATA may point.
   for (const char* name : {"dialmap.dat", "dmcity.dat"}) {
     fs::copy_file(fs::path(DIALMAP_SAMPLE_DIR) / name, fs::path(user) / name);
+  }
+  for (const EnvironmentChanges& env : {by_home, by_xdg}) {
+    const PipedResult missing = Piped(DIALMAP_BINARY, {"818-555-1234"}, here.path(), env);
+    EXPECT_EQ(missing.status, ExitStatus::Exited(1));
+    EXPECT_EQ(missing.err, "The file DMCITY.DAT must be in the current directory!\nLooked in " +
+                               here.path() +
+                               "/; dialmap-data init puts the sample data there, or set DIALMAP_DATA "
+                               "to a directory that holds them (dialmap-data init --user fills " +
+                               user + "/).\n");
   }
   std::string other = testing::ScratchDir::ReadFile(user + "/dialmap.dat");
   other[kEntryOf818_555] = kOtherCity;
   testing::ScratchDir::WriteFile(user + "/dialmap.dat", other);
-  EXPECT_EQ(CityOf818_555(here.path(), by_home), "SIERRA MADRE");
-  EXPECT_EQ(CityOf818_555(here.path(), by_xdg), "SIERRA MADRE");
   EXPECT_EQ(CityOf818_555(here.path(), by_name), "VAN NUYS");
 
-  // The current directory's own files win over the user's; DIALMAP_DATA
-  // over both, also when relative.
+  // DIALMAP_DATA wins over the current directory's own files, also when
+  // relative.
   here.CopySampleData();
   EXPECT_EQ(CityOf818_555(here.path(), by_home), "VAN NUYS");
   by_name["DIALMAP_DATA"] = fs::relative(user, here.path()).string();
@@ -88,9 +90,7 @@ TEST(DataFilesE2eTest, TheProgramsFindTheDataByOneRule) {
 
   // The data directory is the program's for the rest of the run: the
   // second printer's file lands there.
-  fs::remove(here.PathOf("dialmap.dat"));
-  fs::remove(here.PathOf("dmcity.dat"));
-  const PipedResult printed = Piped(DIALMAP_BINARY, {"818-555-1234"}, here.path(), by_home, "p2");
+  const PipedResult printed = Piped(DIALMAP_BINARY, {"818-555-1234"}, here.path(), by_name, "p2");
   EXPECT_EQ(printed.status, ExitStatus::Exited(0)) << printed.err;
   EXPECT_TRUE(fs::exists(user + "/lpt2.prn"));
   EXPECT_FALSE(fs::exists(here.PathOf("lpt2.prn")));

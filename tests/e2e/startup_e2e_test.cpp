@@ -40,18 +40,18 @@ TEST(StartUpE2eTest, MissingOrUnreadableDataFileGivesPlainLinesAndStatusOne) {
     std::string lines;
   };
   const std::string user = std::string(kTestDataHome) + "/dialmap/";
-  const std::string both_places = "Looked in @ and " + user +
-                                  "; run dialmap-data init --user to put the sample data in " +
-                                  user + ".";
-  const std::string only_here = "Looked in @ only, as it holds the other data file.";
+  const std::string nowhere =
+      "Looked in @; dialmap-data init puts the sample data there, or set DIALMAP_DATA to a "
+      "directory that holds them (dialmap-data init --user fills " + user + ").";
+  const std::string only_here = "Looked in @, which holds only the other one.";
   const Case cases[] = {
-      {"both missing", Entry::kNone, Entry::kNone, kCityMessage + "\r\n" + both_places},
+      {"both missing", Entry::kNone, Entry::kNone, kCityMessage + "\r\n" + nowhere},
       {"city table missing", Entry::kNone, Entry::kFile, kCityMessage + "\r\n" + only_here},
       {"prefix table missing", Entry::kFile, Entry::kNone, kPrefixMessage + "\r\n" + only_here},
       {"city table is a directory", Entry::kDirectory, Entry::kFile,
-       "dialmap: Cannot read @dmcity.dat: Is a directory"},
+       kCityMessage + "\r\ndialmap: @dmcity.dat: Is a directory"},
       {"prefix table is a directory", Entry::kFile, Entry::kDirectory,
-       "dialmap: Cannot read @dialmap.dat: Is a directory"},
+       kPrefixMessage + "\r\ndialmap: @dialmap.dat: Is a directory"},
   };
   const std::vector<std::vector<std::string>> command_lines = {
       {}, {"/R"}, {"/r"}, {"818-555-1234"}, {"VAN_NUYS", "818"}};
