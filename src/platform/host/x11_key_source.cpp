@@ -71,9 +71,9 @@ X11Failure X11KeySource::Start(int screen) {
     xcb_input_event_mask_t head;
     uint32_t mask;
   } select{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, kRawEvents};
+  root_ = RootOf(connection_, screen);
   const XcbReply<xcb_generic_error_t> refused(xcb_request_check(
-      connection_,
-      xcb_input_xi_select_events_checked(connection_, RootOf(connection_, screen), 1, &select.head)));
+      connection_, xcb_input_xi_select_events_checked(connection_, root_, 1, &select.head)));
   if (refused) return X11Failure::kNoXInput2;
 
   const xcb_setup_t* setup = xcb_get_setup(connection_);

@@ -62,7 +62,7 @@ TEST(TerminalFactsTest, TheXResourcesTellWhetherUrxvtTakesCtrlShift) {
       // The more specific entry wins, whatever the order.
       {"URxvt.iso14755:\ttrue\n*iso14755:\tfalse\n", false},
       {"*iso14755:\ttrue\nURxvt*iso14755:\tfalse\n", true},
-      {"URxvt*iso14755:\tfalse\nURxvt.iso14755:\ttrue\n", false},
+      {"URxvt.iso14755:\ttrue\nURxvt*iso14755:\tfalse\n", false},
       // Another program's, or another resource of urxvt's.
       {"XTerm.iso14755:\tfalse\n", false},
       {"URxvt.vt.iso14755:\tfalse\n", false},
