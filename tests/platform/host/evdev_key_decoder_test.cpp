@@ -4,16 +4,12 @@
 
 #include <initializer_list>
 
+#include "platform/host/chord_inputs.h"
+
 namespace dialmap {
 namespace {
 
-ChordInput Down(ChordKey key) { return {ChordInput::Kind::kChordKey, key, true}; }
-ChordInput Up(ChordKey key) { return {ChordInput::Kind::kChordKey, key, false}; }
-const ChordInput kOther{};
-constexpr ChordKey kLShift = ChordKey::kLeftShift;
-constexpr ChordKey kRShift = ChordKey::kRightShift;
-constexpr ChordKey kLCtrl = ChordKey::kLeftCtrl;
-constexpr ChordKey kRCtrl = ChordKey::kRightCtrl;
+using namespace testing::chord_inputs;
 
 input_event Event(uint16_t type, uint16_t code, int32_t value) {
   input_event event{};
@@ -44,13 +40,6 @@ std::vector<ChordInput> Decode(const std::vector<input_event>& events,
     if (decoder.OnEvent(event, out) == EvdevKeyDecoder::Step::kResync) decoder.Resync(state, out);
   }
   return out;
-}
-
-int Fires(const std::vector<ChordInput>& inputs) {
-  HotKeyChord chord;
-  int fires = 0;
-  for (const ChordInput& input : inputs) fires += FeedChord(input, chord) ? 1 : 0;
-  return fires;
 }
 
 TEST(EvdevKeyDecoderTest, KeyCodesBecomeChordKeysOtherKeysOrNothing) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <variant>
 
+#include "platform/host/chord_inputs.h"
 #include "platform/host/evdev_keyboards.h"
 #include "support/as_nobody.h"
 #include "support/scratch_dir.h"
@@ -21,13 +22,8 @@
 namespace dialmap {
 namespace {
 
+using namespace testing::chord_inputs;
 using testing::ScratchDir;
-
-ChordInput Down(ChordKey key) { return {ChordInput::Kind::kChordKey, key, true}; }
-ChordInput Up(ChordKey key) { return {ChordInput::Kind::kChordKey, key, false}; }
-const ChordInput kOther{};
-constexpr ChordKey kLShift = ChordKey::kLeftShift;
-constexpr ChordKey kLCtrl = ChordKey::kLeftCtrl;
 
 std::string Events(std::initializer_list<std::pair<uint16_t, int32_t>> keys) {
   std::string bytes;
@@ -67,13 +63,6 @@ struct Keyboards {
   UniqueFd write_ends[2];
   std::unique_ptr<EvdevKeySource> source;
 };
-
-int Fires(const std::vector<ChordInput>& inputs) {
-  HotKeyChord chord;
-  int fires = 0;
-  for (const ChordInput& input : inputs) fires += FeedChord(input, chord) ? 1 : 0;
-  return fires;
-}
 
 // A step: bytes sent by keyboard 0 or 1, or that keyboard unplugged.
 struct Send {

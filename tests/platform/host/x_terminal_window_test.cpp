@@ -11,6 +11,7 @@
 #include "e2e/harness/real_terminal.h"
 #include "e2e/harness/temp_data_dir.h"
 #include "e2e/harness/x_display.h"
+#include "platform/host/chord_inputs.h"
 #include "platform/host/terminal_facts.h"
 #include "platform/host/x11_key_source.h"
 
@@ -20,11 +21,6 @@ namespace {
 using e2e::XDisplay;
 using e2e::XtermTerminal;
 namespace xkeys = e2e::xkeys;
-
-#define SKIP_WITHOUT(...)                                                                \
-  if (const std::optional<std::string> missing = e2e::MissingProgram({__VA_ARGS__})) { \
-    GTEST_SKIP() << *missing << " (it is in the test packages of ./dev)";               \
-  }
 
 // The test's own X client: it plays the window manager (the active
 // window, frames) and moves the focus where xdotool cannot.
@@ -239,10 +235,7 @@ TEST_F(XTerminalWindowTest, TheKeySourcesConnectionCanAskTheFocus) {
     ASSERT_TRUE(source->Read(got));
   }
   ASSERT_EQ(got.size(), 4u);
-  HotKeyChord chord;
-  int fires = 0;
-  for (const ChordInput& input : got) fires += FeedChord(input, chord) ? 1 : 0;
-  EXPECT_EQ(fires, 1);
+  EXPECT_EQ(testing::chord_inputs::Fires(got), 1);
 }
 
 TEST(XResourcesTest, TheUsersResourcesAreReadFromTheRoot) {
