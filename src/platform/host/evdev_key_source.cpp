@@ -99,7 +99,8 @@ bool EvdevKeySource::Read(std::vector<ChordInput>& out) {
 void EvdevKeySource::Drop(Device& device, std::vector<ChordInput>& out) {
   device.decoder.Resync({}, out);
   epoll_ctl(epoll_.get(), EPOLL_CTL_DEL, device.fd.get(), nullptr);
-  std::erase_if(devices_, [&](const std::unique_ptr<Device>& kept) { return kept.get() == &device; });
+  std::erase_if(devices_,
+                [&](const std::unique_ptr<Device>& kept) { return kept.get() == &device; });
 }
 
 }  // namespace dialmap

@@ -80,8 +80,9 @@ std::optional<uint32_t> WindowIdOf(std::string_view value) {
     base = 16;
   }
   uint32_t window = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), window, base);
-  if (value.empty() || error != std::errc{} || end != value.data() + value.size() || window == 0) {
+  const char* const last = value.data() + value.size();
+  const auto [end, error] = std::from_chars(value.data(), last, window, base);
+  if (value.empty() || error != std::errc{} || end != last || window == 0) {
     return std::nullopt;
   }
   return window;

@@ -159,7 +159,8 @@ std::vector<uint8_t> KeyBits(bool with_ctrl, uint16_t without = KEY_RESERVED) {
 }
 
 TEST(EvdevKeyboardsTest, AKeyboardHasTheLettersAndCtrl) {
-  const std::vector<uint8_t> kKeyEvents = Bits({EV_SYN, EV_KEY, EV_MSC, EV_LED, EV_REP}, EV_MAX + 1);
+  const std::vector<uint8_t> kKeyEvents =
+      Bits({EV_SYN, EV_KEY, EV_MSC, EV_LED, EV_REP}, EV_MAX + 1);
   const std::vector<uint8_t> kPointerEvents = Bits({EV_SYN, EV_REL, EV_MSC}, EV_MAX + 1);
   const struct {
     const char* what;

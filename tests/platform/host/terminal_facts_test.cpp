@@ -38,9 +38,10 @@ TEST(TerminalFactsTest, WindowIdIsANumberThatNamesAWindow) {
     const char* value;
     std::optional<uint32_t> window;
   } kCases[] = {
-      {"4194317", 4194317},   {"0x40000d", 0x40000d}, {"0X1F", 0x1f},          {"", std::nullopt},
-      {"0", std::nullopt},    {"0x", std::nullopt},   {"12ab", std::nullopt},  {" 12", std::nullopt},
-      {"-5", std::nullopt},   {"4294967296", std::nullopt},
+      {"4194317", 4194317}, {"0x40000d", 0x40000d}, {"0X1F", 0x1f},
+      {"", std::nullopt},   {"0", std::nullopt},     {"0x", std::nullopt},
+      {"12ab", std::nullopt}, {" 12", std::nullopt}, {"-5", std::nullopt},
+      {"4294967296", std::nullopt},
   };
   for (const auto& c : kCases) EXPECT_EQ(WindowIdOf(c.value), c.window) << c.value;
 }

@@ -79,7 +79,8 @@ class XClient {
   // The first child of `window` (xterm's text area in its window).
   uint32_t FirstChild(uint32_t window) {
     std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr), &std::free);
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr),
+        &std::free);
     if (!tree || xcb_query_tree_children_length(tree.get()) == 0) return XCB_NONE;
     return xcb_query_tree_children(tree.get())[0];
   }
@@ -95,7 +96,9 @@ class XClient {
     return atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
   // Every request so far has been done.
-  void Sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+  void Sync() {
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  }
 
   xcb_connection_t* connection_;
   uint32_t root_ = XCB_NONE;
