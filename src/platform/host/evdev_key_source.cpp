@@ -70,9 +70,8 @@ EvdevKeySource::EvdevKeySource(std::vector<UniqueFd> devices)
     epoll_event watch{};
     watch.events = EPOLLIN;
     watch.data.ptr = device.get();
-    if (epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, device->fd.get(), &watch) != 0) {
-      throw std::system_error(errno, std::generic_category(), "epoll_ctl");
-    }
+    // One that cannot be watched (no device at all) is left out.
+    if (epoll_ctl(epoll_.get(), EPOLL_CTL_ADD, device->fd.get(), &watch) != 0) continue;
     std::vector<ChordInput> before;  // keys held at the start make no chord
     device->Resync(before);
     devices_.push_back(std::move(device));

@@ -19,8 +19,8 @@ namespace dialmap {
 class EvdevKeySource {
  public:
   // Watches `devices` (event devices, or streams of their events), each
-  // from the key state it reports now. Throws std::system_error when the
-  // epoll set cannot be made.
+  // from the key state it reports now; one that cannot be polled is
+  // closed. Throws std::system_error when the epoll set cannot be made.
   explicit EvdevKeySource(std::vector<UniqueFd> devices);
   ~EvdevKeySource();
   EvdevKeySource(const EvdevKeySource&) = delete;

@@ -141,6 +141,17 @@ TEST(EvdevKeySourceTest, IdleTheSourceIsADescriptorWithNothingToRead) {
   EXPECT_TRUE(none.empty());
 }
 
+TEST(EvdevKeySourceTest, WhatCannotBePolledIsLeftOut) {
+  ScratchDir dir;
+  ScratchDir::WriteFile(dir / "file", "");
+  std::vector<UniqueFd> devices;
+  devices.emplace_back(open((dir / "file").c_str(), O_RDONLY | O_CLOEXEC));
+  EvdevKeySource source(std::move(devices));
+  EXPECT_EQ(source.devices(), 0u);
+  std::vector<ChordInput> none;
+  EXPECT_FALSE(source.Read(none));
+}
+
 // The bits EVIOCGBIT gives for a device reporting `types` and `keys`.
 std::vector<uint8_t> Bits(std::initializer_list<uint16_t> set, size_t count) {
   std::vector<uint8_t> bits((count + 7) / 8);
