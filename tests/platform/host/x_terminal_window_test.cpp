@@ -14,6 +14,7 @@
 #include "platform/host/chord_inputs.h"
 #include "platform/host/terminal_facts.h"
 #include "platform/host/x11_key_source.h"
+#include "platform/host/xcb_reply.h"
 
 namespace dialmap {
 namespace {
@@ -78,26 +79,23 @@ class XClient {
   }
   // The first child of `window` (xterm's text area in its window).
   uint32_t FirstChild(uint32_t window) {
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr),
-        &std::free);
+    const XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
     if (!tree || xcb_query_tree_children_length(tree.get()) == 0) return XCB_NONE;
     return xcb_query_tree_children(tree.get())[0];
   }
 
  private:
   xcb_atom_t Atom(const char* name) {
-    std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
-        xcb_intern_atom_reply(connection_,
-                              xcb_intern_atom(connection_, 0,
-                                              static_cast<uint16_t>(std::strlen(name)), name),
-                              nullptr),
-        &std::free);
+    const auto length = static_cast<uint16_t>(std::strlen(name));
+    const XcbReply<xcb_intern_atom_reply_t> atom(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, length, name), nullptr));
     return atom ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
   // Every request so far has been done.
   void Sync() {
-    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    XcbReply<xcb_get_input_focus_reply_t>(
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
   }
 
   xcb_connection_t* connection_;
