@@ -16,6 +16,7 @@
 
 #include "platform/host/query_wire.h"
 #include "platform/host/waiting_queries.h"
+#include "support/as_nobody.h"
 #include "support/scoped_env.h"
 #include "support/scratch_dir.h"
 
@@ -23,10 +24,11 @@ namespace dialmap {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::AsNobody;
+using testing::kNobody;
 using testing::ScopedEnv;
 using testing::ScratchDir;
 
-constexpr uid_t kNobody = 65534;
 constexpr Registers kQuery{0xD1A1, 0xD1A1};
 constexpr Registers kAnswer{0x1A1D, 0x1A1D};
 
@@ -242,18 +244,6 @@ TEST(QuerySocketTest, TheHostDropsACopyThatSaysNonsense) {
     EXPECT_EQ(recv(fd, &byte, 1, 0), 0) << says << ": not closed";
     close(fd);
   }
-}
-
-// Runs `body` in a child process that became nobody; its exit status.
-int AsNobody(const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
 }
 
 TEST(QuerySocketTest, PeersOfAnotherUserAreRefusedBothWays) {
