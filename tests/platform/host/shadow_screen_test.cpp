@@ -133,7 +133,9 @@ TEST(ShadowScreenTest, MatchesLibvtermScreen) {
 // halves the shadow mends, no double-width lines, no strings, no UTF-8
 // while line drawing is in GL: libvterm decodes a run by its first byte;
 // no DECSTR, which libvterm 0.1.4 does not parse, no REP, which it does
-// not wrap, no insert mode, where its screen layer can copy outside a row).
+// not wrap, no insert mode, where its screen layer can copy outside a row,
+// no pen it does not keep, no DECRC with nothing saved since a reset,
+// which restores black on black there).
 class Generator {
  public:
   explicit Generator(unsigned seed) : random_(seed) {}
@@ -174,7 +176,13 @@ class Generator {
     charsets_[0] = charsets_[1] = 'B';
     shift_ = 0;
     ascii_designated_ = false;
+    saved_ = false;
     return bytes;
+  }
+  std::string Escape(char final_byte) {
+    if (final_byte == '8' && !saved_) final_byte = '7';
+    saved_ = saved_ || final_byte == '7';
+    return std::string("\x1b") + final_byte;
   }
 
   std::string Sequence() {
@@ -188,9 +196,9 @@ class Generator {
       case 5: return csi + N(12) + ";" + N(30) + "r";
       case 6: return csi + "?6" + "hl"[Below(2)];
       case 7: return csi + "?12" + "hl"[Below(2)];
-      case 8: return csi + N(108) + ";" + N(2) + "m";
+      case 8: return csi + SgrParam() + ";" + N(2) + "m";
       case 9: return csi + "38;5;" + N(256) + ";48;2;" + N(256) + ";" + N(256) + ";9m";
-      case 10: return "\x1b" + std::string(1, "78MDE"[Below(5)]);
+      case 10: return Escape("78MDE"[Below(5)]);
       case 11: return AltScreen();
       case 12: return csi + "?7" + "hl"[Below(2)];
       case 13: return csi + "?25" + "hl"[Below(2)];
@@ -207,12 +215,21 @@ class Generator {
     }
   }
 
+  // What libvterm keeps of the pen: no faint (2), overline (53, 55) or
+  // underline colour (58, 59).
+  std::string SgrParam() {
+    const int value = Below(108);
+    const bool kept = value != 2 && value != 53 && value != 55 && value != 58 && value != 59;
+    return std::to_string(kept ? value : 0);
+  }
+
   std::string AltScreen() {
     const bool on = Below(2) == 0;
-    const char* mode = Below(2) ? "1049" : "1047";
+    const bool saves = Below(2) != 0 && (on || saved_);  // 1049l restores one
     if (on == alt_) return "";
     alt_ = on;
-    return std::string("\x1b[?") + mode + (on ? "h" : "l");
+    saved_ = saved_ || saves;
+    return std::string("\x1b[?") + (saves ? "1049" : "1047") + (on ? "h" : "l");
   }
 
   // A new area takes the default colours in the shadow, the pen's in
@@ -228,6 +245,7 @@ class Generator {
   char charsets_[2] = {'B', 'B'};
   int shift_ = 0;
   bool ascii_designated_ = false;
+  bool saved_ = false;  // the cursor, since the start or a reset
 };
 
 TEST(ShadowScreenTest, MatchesLibvtermOnRandomStreams) {
@@ -321,6 +339,22 @@ const XtermCase kXtermCases[] = {
      [](const ShadowScreen& s) {
        EXPECT_EQ(ShadowRow(s, 0), " xy");
        EXPECT_EQ(s.At(0, 3).width, 1);
+     }},
+    // More parameters than libvterm 0.1.4 holds; xterm reads 30 and acts
+    // on the first ones, as the shadow does.
+    {"CUP of 17 empty parameters goes home", "\x1b[5;5H\x1b[;;;;;;;;;;;;;;;;Hok",
+     [](const ShadowScreen& s) { EXPECT_EQ(ShadowRow(s, 0), "ok"); }},
+    {"CUP of 20 parameters takes the first two", "\x1b[3;4;;;;;;;;;;;;;;;;;;Hok",
+     [](const ShadowScreen& s) { EXPECT_EQ(ShadowRow(s, 2), "   ok"); }},
+    {"DA2 of 21 parameters", "\x1b[>;;;;;;;;;;;;;;;;;;;;cok",
+     [](const ShadowScreen& s) { EXPECT_EQ(ShadowRow(s, 0), "ok"); }},
+    {"sub-parameters count too", "\x1b[2;3:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1Hok",
+     [](const ShadowScreen& s) { EXPECT_EQ(ShadowRow(s, 1), "  ok"); }},
+    {"an endless run of ';' is cut, and what it was goes home",
+     "\x1b[5;5H\x1b[" + std::string(5000, ';') + "5;5Hok\x1b[1" + std::string(5000, ';') + "m!",
+     [](const ShadowScreen& s) {
+       EXPECT_EQ(ShadowRow(s, 0), "ok!");
+       EXPECT_FALSE(s.At(0, 2).pen.bold);
      }},
     {"erasing keeps only the background", "\x1b[7;4;31;41m\x1b[2K\x1b[44m\x1b[1;5H\x1b[2X",
      [](const ShadowScreen& s) {
