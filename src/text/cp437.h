@@ -21,6 +21,7 @@ inline bool ShowsBlank(uint8_t code) { return code == 0 || code == ' ' || code =
 // stay what they are; U+0000 maps to 0.
 std::optional<uint8_t> UnicodeToCp437(char32_t ch);
 
+// Always well-formed: a code point outside Unicode, or a surrogate, as U+FFFD.
 void AppendUtf8(char32_t ch, std::string& out);
 std::string Cp437ToUtf8(std::string_view text);
 

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/host/output_filter.h"
+#include "text/cp437.h"
 #include "vterm_reference.h"
 
 namespace dialmap {
@@ -132,6 +133,19 @@ TEST(ShadowRestoreTest, RepaintErasesTrailingBlanksAndKeepsColours) {
             "\x1b[?6l\x1b[r\x1b[?7l\x1b[4l\x1b(B\x0f\x1b[0m"
             "\x1b[1;1H\x1b[0;38;2;1;2;3;48;5;200mab\x1b[0;44m\x1b[K"
             "\x1b[2;1H\x1b[0;91mc\x1b[0m\x1b[K");
+}
+
+// The session's bytes that the emulator takes for a code point beyond
+// Unicode (or a surrogate) come back as U+FFFD, as xterm shows them.
+TEST(ShadowRestoreTest, RepaintWritesWellFormedUtf8) {
+  for (const char* bytes : {"\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80", "\xed\xa0\x80"}) {
+    ShadowScreen shadow(2, 10);
+    shadow.Feed(std::string("a") + bytes + "b");
+    const std::string repaint = RepaintCells(shadow);
+    std::string text;
+    EXPECT_TRUE(Utf8ToCp437(repaint, text)) << ::testing::PrintToString(repaint);
+    EXPECT_NE(repaint.find("a\xef\xbf\xbd" "b"), std::string::npos) << ::testing::PrintToString(repaint);
+  }
 }
 
 }  // namespace
