@@ -306,5 +306,21 @@ TEST(ResidentInstallE2eTest, SignalsGiveTheTerminalBackWhileRelayingAndInTheMenu
   }
 }
 
+// A crash takes the session with it (its shell is hung up): the terminal
+// comes back, and one line under it says what happened.
+TEST(ResidentInstallE2eTest, ACrashGivesTheTerminalBackAndSaysTheSessionEnded) {
+  ResidentSession r({.init = "prompt\ndraw alt"});
+  PtySession& s = r.session();
+  ASSERT_TRUE(s.WaitForText("DIALMAP PROBE ALTERNATE SCREEN"));
+  s.Signal(SIGSEGV);
+  ASSERT_TRUE(s.WaitForExit());
+  EXPECT_EQ(s.exit_status(), ExitStatus::KilledBy(SIGSEGV));
+  EXPECT_FALSE(s.alt_screen());
+  EXPECT_EQ(s.RowText(1), kShellScreen);
+  EXPECT_TRUE(s.screen().Contains("DIALMAP /R crashed: the session it ran has ended."))
+      << s.terminal().Dump();
+  EXPECT_TRUE(SameTermios(s.CurrentTermios(), s.initial_termios()));
+}
+
 }  // namespace
 }  // namespace dialmap::e2e

@@ -27,6 +27,9 @@ namespace {
 constexpr const char* kNoTerminal =
     "/R needs a terminal: standard input and standard output must both be one";
 
+// After a crash, under the terminal given back: the shell is gone too.
+constexpr const char* kCrashNote = "\r\nDIALMAP /R crashed: the session it ran has ended.\r\n";
+
 constexpr const char* kAltScreenOn = "\x1b[?1049h";
 constexpr const char* kAltScreenOff = "\x1b[?1049l";
 constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
@@ -208,6 +211,7 @@ void SessionHost::StartSession() {
   relay_ = std::make_unique<SignalRelay>(link_.out_fd(),
                                          link_.original_modes() ? &*link_.original_modes() : nullptr,
                                          LeaveBytes());
+  relay_->SetFaultNote(kCrashNote);
   link_.EnterRaw();
   phase_ = Phase::kAsleep;
   Shadow().Feed(start);
