@@ -246,7 +246,7 @@ void SessionHost::Activate() {
   chord_.Reset();
   waiting_.Clear();  // an awake program cannot be woken
   menu_on_alt_ = source_ != HotKeySource::kLinuxConsole && filter_->modes().alt_screen == 0;
-  std::string bytes = MenuPreamble(filter_->modes());
+  std::string bytes = EndUnfinished() + MenuPreamble(filter_->modes());
   if (x11_) bytes += kFocusReportsOn;
   if (menu_on_alt_) bytes += EnterAltScreen();
   link_.Write(bytes);
@@ -286,11 +286,20 @@ void SessionHost::ApplyResize() {
   child_->Resize(size_.rows, size_.cols);
 }
 
-// The terminal as it was before /R, from whatever it shows now: the
-// menu's alternate screen left, the session's alternate screen left, our
-// flags popped on each screen we pushed them on, the session's modes undone.
+// What the child left unfinished on the terminal ended there and in the
+// shadow, before the host writes to it on its own.
+std::string SessionHost::EndUnfinished() {
+  std::string bytes = filter_->Interrupt();
+  if (!bytes.empty()) feeder_->Feed(bytes);
+  return bytes;
+}
+
+// The terminal as it was before /R, from whatever it shows now: out of any
+// string the session left open, the menu's alternate screen left, the
+// session's alternate screen left, our flags popped on each screen we
+// pushed them on, the session's modes undone.
 std::string SessionHost::LeaveBytes() const {
-  std::string bytes;
+  std::string bytes(kEndUnfinished);
   const bool menu_alt = phase_ == Phase::kActive && menu_on_alt_;
   const bool session_alt = filter_ && filter_->modes().alt_screen != 0;
   if (menu_alt || session_alt) bytes += LeaveAltScreen();
@@ -317,7 +326,7 @@ void SessionHost::UpdateLeave() {
 // Stopped from outside (SIGTSTP): the terminal goes back to whoever stops
 // us, and when we continue it is taken again and drawn afresh.
 void SessionHost::StopAndResume() {
-  link_.Write(LeaveBytes());
+  link_.Write(EndUnfinished() + LeaveBytes());
   link_.Restore();
   relay_->StopHere();
   link_.EnterRaw();
@@ -350,9 +359,10 @@ void SessionHost::ConsoleWrite(std::string_view text) {
     answer_text_.append(text);
     return;
   }
+  const std::string end = EndUnfinished();
   const std::string bytes = ConsoleUtf8(text, "\r\n");
   Shadow().Feed(bytes);
-  link_.Write(bytes);
+  link_.Write(end + bytes);
 }
 
 }  // namespace dialmap

@@ -131,6 +131,7 @@ class SessionHost : public ResidentServices {
   void Activate();
   void EndActivation();
   void ApplyResize();
+  std::string EndUnfinished();
   std::string LeaveBytes() const;
   // Our kitty flags pushed or popped on the screen in use (nothing when we
   // keep none); the alternate screen entered with them pushed on it, and

@@ -10,22 +10,19 @@ namespace {
 
 using csi::Cancels;
 using csi::ForEachParam;
+using csi::IsContinuation;
 using csi::IsControl;
 using csi::IsLeader;
 using csi::IsParameter;
 using csi::ParamValue;
 using csi::StartsString;
+using csi::UnfinishedTail;
+using csi::Utf8Length;
 
 constexpr char kEsc = 0x1b;
 constexpr char kBel = 0x07;
 
 bool Ignored(char c) { return c == 0 || c == 0x7f; }
-
-size_t Utf8Length(unsigned char lead) {
-  return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-}
-
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
 
 // The sequence with its parameters from the kMaxParams-th separator on
 // left out.
@@ -40,16 +37,6 @@ std::string_view Clamped(std::string_view seq, std::string& clamped) {
     return clamped;
   }
   return seq;
-}
-
-// How many bytes at the end start a UTF-8 character still unfinished.
-size_t UnfinishedTail(std::string_view bytes) {
-  for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-    const char c = bytes[bytes.size() - back];
-    if (IsContinuation(c)) continue;
-    return Utf8Length(static_cast<unsigned char>(c)) > back ? back : 0;
-  }
-  return 0;
 }
 
 }  // namespace
