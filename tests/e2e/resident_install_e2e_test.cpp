@@ -286,7 +286,8 @@ TEST(ResidentInstallE2eTest, ASocketDirectoryOthersCanEnterIsNotUsed) {
 }
 
 // SIGQUIT and SIGSEGV stand for a crash: they end the host in their
-// handler, where no destructor runs.
+// handler, where no destructor runs. A fault (SIGSEGV) takes the session
+// with it, its shell hung up, and a line under the terminal says so.
 TEST(ResidentInstallE2eTest, SignalsGiveTheTerminalBackWhileRelayingAndInTheMenu) {
   for (bool in_menu : {false, true}) {
     for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV}) {
@@ -302,24 +303,11 @@ TEST(ResidentInstallE2eTest, SignalsGiveTheTerminalBackWhileRelayingAndInTheMenu
       ASSERT_TRUE(s.WaitForExit());
       EXPECT_EQ(s.exit_status(), ExitStatus::KilledBy(sig));
       ExpectGivenBack(r);
+      EXPECT_EQ(s.screen().Contains("DIALMAP /R crashed: the session it ran has ended."),
+                sig == SIGSEGV)
+          << s.terminal().Dump();
     }
   }
-}
-
-// A crash takes the session with it (its shell is hung up): the terminal
-// comes back, and one line under it says what happened.
-TEST(ResidentInstallE2eTest, ACrashGivesTheTerminalBackAndSaysTheSessionEnded) {
-  ResidentSession r({.init = "prompt\ndraw alt"});
-  PtySession& s = r.session();
-  ASSERT_TRUE(s.WaitForText("DIALMAP PROBE ALTERNATE SCREEN"));
-  s.Signal(SIGSEGV);
-  ASSERT_TRUE(s.WaitForExit());
-  EXPECT_EQ(s.exit_status(), ExitStatus::KilledBy(SIGSEGV));
-  EXPECT_FALSE(s.alt_screen());
-  EXPECT_EQ(s.RowText(1), kShellScreen);
-  EXPECT_TRUE(s.screen().Contains("DIALMAP /R crashed: the session it ran has ended."))
-      << s.terminal().Dump();
-  EXPECT_TRUE(SameTermios(s.CurrentTermios(), s.initial_termios()));
 }
 
 }  // namespace
