@@ -135,6 +135,8 @@ void ShadowScanner::Escape(char c) {
 
 void ShadowScanner::EndEscape() {
   state_ = State::kGround;
+  // libvterm takes ESC ( [ for CSI, ESC ( P for DCS; xterm for nothing.
+  if (held_.size() > 2 && (held_.back() == '[' || StartsString(held_.back()))) return;
   if (held_ == "\x1b" "c") {
     sink_.BeforeHardReset();
     left_right_margins_ = false;
@@ -201,6 +203,7 @@ void ShadowScanner::EndCsi() {
     body.remove_prefix(1);
   }
   const bool plain = body.find_first_not_of("0123456789;") == std::string_view::npos;
+  const bool numbers = body.find_first_not_of("0123456789;:") == std::string_view::npos;
   const bool no_args = leader.empty() && body.empty();
   if (plain && (final_byte == 'h' || final_byte == 'l') && (leader.empty() || leader == "?")) {
     SplitModes(leader, body, final_byte);
@@ -210,14 +213,13 @@ void ShadowScanner::EndCsi() {
   } else if (no_args && final_byte == 'u') {
     sink_.Emulate("\x1b" "8");
     sink_.CursorRestored();
-  } else if (plain && leader.empty() && final_byte == 'b') {
+  } else if (numbers && leader.empty() && final_byte == 'b') {
     const int count = csi::NthParam(body, 0);
     sink_.Repeat(count == 0 ? 1 : count < 0 ? std::numeric_limits<int>::max() : count);
   } else if (held_ == "\x1b[!p") {
     left_right_margins_ = false;
     sink_.SoftReset();
-  } else if (leader.empty() && final_byte == 'm' &&
-             body.find_first_not_of("0123456789;:") == std::string_view::npos) {
+  } else if (numbers && leader.empty() && final_byte == 'm') {
     sink_.Sgr(body);
   } else {
     std::string clamped;

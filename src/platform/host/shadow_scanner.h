@@ -5,7 +5,9 @@
 // parameters goes in one parameter at a time (libvterm acts on the first
 // alone); DECSTR, REP, mode 47, SCOSC/SCORC (CSI s, CSI u), RIS on the alternate screen
 // and SGR are told to the sink, which acts on them; C1 controls written in
-// UTF-8 are dropped (libvterm moves the cursor back for them).
+// UTF-8 are dropped (libvterm moves the cursor back for them), and so is an
+// escape sequence with intermediates that libvterm would take for the
+// start of a control sequence or a string (ESC ( [).
 // libvterm 0.1.4 holds 16 parameters (sub-parameters count) and writes
 // past them over its own memory: any other sequence reaches it with its
 // first 16 only, which is all that any sequence it acts on reads (xterm

@@ -356,6 +356,12 @@ const XtermCase kXtermCases[] = {
        EXPECT_EQ(ShadowRow(s, 0), "ok!");
        EXPECT_FALSE(s.At(0, 2).pen.bold);
      }},
+    {"an escape sequence that ends in '[' or 'P' starts nothing",
+     "\x1b([5;5Hx\r\n\x1b#Pq",
+     [](const ShadowScreen& s) {
+       EXPECT_EQ(ShadowRow(s, 0), "5;5Hx");
+       EXPECT_EQ(ShadowRow(s, 1), "q");
+     }},
     {"erasing keeps only the background", "\x1b[7;4;31;41m\x1b[2K\x1b[44m\x1b[1;5H\x1b[2X",
      [](const ShadowScreen& s) {
        EXPECT_EQ(s.At(0, 0), ShadowCell{.pen = Background(1)});
