@@ -1,7 +1,8 @@
 // The child's output through the output filter into the shadow, as the
 // relay does it. Two ways to read the input, chosen by its first byte:
 // - raw: pieces of arbitrary bytes, control sequences of many parameters
-//   (more than libvterm holds) and resizes; no crash, no undefined
+//   (more than libvterm holds), menus coming in between (what the child
+//   left unfinished ended) and resizes; no crash, no undefined
 //   behaviour, the grid whole (the halves of wide characters together, the
 //   cursor inside), and the repaint of the result drawable again;
 // - words: each byte picks a piece of a stream that libvterm's own screen
@@ -85,6 +86,10 @@ void Raw(Input& in) {
     }
     if (control == 0xfe) {
       relay.Feed(ManyParameters(in));
+      continue;
+    }
+    if (control == 0xfd) {
+      relay.shadow.Feed(relay.filter.Interrupt());
       continue;
     }
     const size_t length = std::min<size_t>(control, in.size - in.at);
