@@ -62,13 +62,15 @@ struct ShadowScreen::Impl final : ShadowScanner::Sink {
 
   ShadowGrid& grid() { return grids[alternate ? 1 : 0]; }
   // Read from libvterm, whose movecursor reports are not the last word (a
-  // restore in origin mode is clamped after its report).
+  // restore in origin mode is clamped after its report), and kept on the
+  // screen, as a terminal keeps it: on a screen of one column libvterm can
+  // put it left of the first after ICH or DCH on a double-width line.
   ShadowCursor Cursor() const {
     VTermPos pos{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
     ShadowCursor at = cursor;
-    at.row = pos.row;
-    at.col = pos.col;
+    at.row = std::clamp(pos.row, 0, grids[0].rows() - 1);
+    at.col = std::clamp(pos.col, 0, grids[0].cols() - 1);
     return at;
   }
 

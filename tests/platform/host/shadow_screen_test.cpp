@@ -378,6 +378,15 @@ TEST(ShadowScreenTest, FollowsXtermWhereLibvtermFallsShort) {
   }
 }
 
+// libvterm moves it left of the only column of a double-width line.
+TEST(ShadowScreenTest, TheCursorStaysOnAScreenOfOneColumn) {
+  for (const char* edit : {"\x1b[@", "\x1b[3P"}) {
+    ShadowScreen shadow(2, 1);
+    shadow.Feed(std::string("\x1b#6") + edit);
+    EXPECT_EQ(shadow.cursor().col, 0) << edit;
+  }
+}
+
 TEST(ShadowScreenTest, PlacedCursorAndPen) {
   ShadowScreen shadow(25, 80);
   shadow.PlaceCursor(11, 39);
