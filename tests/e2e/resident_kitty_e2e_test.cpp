@@ -282,6 +282,22 @@ TEST_F(ResidentKittyTest, UUninstallsAtTheSessionsCursorAndTheChordIsDeadAfterwa
   EXPECT_FALSE(StateFileExists());
 }
 
+// Sequences of more parameters than the shadow's emulator holds, of the
+// forms kitty and xterm take alike: the host lives on, and the screen
+// comes back as kitty showed it.
+TEST_F(ResidentKittyTest, SequencesOfManyParametersLeaveTheSessionAlive) {
+  ASSERT_NO_FATAL_FAILURE(StartResident());
+  ASSERT_NO_FATAL_FAILURE(Type("write \\e[0;1;3;4;5;7;9;31;42;1;3;4;5;7;9;31;42mX\\e[m"
+                               "\\e[>;;;;;;;;;;;;;;;;;;;;cY"
+                               "\\e[2;3:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1HZ"));
+  const auto shown = [](const TerminalEmulator& t) { return t.RowText(kPromptRow) == "probe$ XYZ"; };
+  ASSERT_TRUE(kitty_->WaitFor(shown, "the session's output"));
+  const std::unique_ptr<TerminalEmulator> before = kitty_->Screen();
+  const std::string before_text = kitty_->GetText(true);
+  ASSERT_TRUE(OpenMenu(LeftChord(), "the chord"));
+  ASSERT_NO_FATAL_FAILURE(LeaveMenuBackTo(*before, before_text));
+}
+
 // The chord while the session is inside a title or a character it has
 // not finished: kitty, which keeps a string open whatever comes but its
 // end, still shows the menu, and afterwards the rest lands as it would

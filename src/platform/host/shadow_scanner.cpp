@@ -29,7 +29,7 @@ bool Ignored(char c) { return c == 0 || c == 0x7f; }
 std::string_view Clamped(std::string_view seq, std::string& clamped) {
   int separators = 0;
   for (size_t at = 2; at < seq.size(); ++at) {
-    if (seq[at] != ';' && seq[at] != ':') continue;
+    if (seq[at] != ';') continue;
     if (++separators < ShadowScanner::kMaxParams) continue;
     size_t end = at;
     while (end < seq.size() && seq[end] >= 0x30 && seq[end] < 0x40) ++end;
@@ -221,6 +221,8 @@ void ShadowScanner::EndCsi() {
     sink_.SoftReset();
   } else if (numbers && leader.empty() && final_byte == 'm') {
     sink_.Sgr(body);
+  } else if (body.find(':') != std::string_view::npos) {
+    // Sub-parameters belong to SGR: xterm and kitty take nothing else with them.
   } else {
     std::string clamped;
     sink_.Emulate(Clamped(held_, clamped));

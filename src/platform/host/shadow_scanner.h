@@ -11,7 +11,8 @@
 // libvterm 0.1.4 holds 16 parameters (sub-parameters count) and writes
 // past them over its own memory: any other sequence reaches it with its
 // first 16 only, which is all that any sequence it acts on reads (xterm
-// reads 30, and those are no different). A sequence longer than kMaxHeld
+// reads 30, and those are no different), and one with sub-parameters not
+// at all (xterm and kitty ignore it). A sequence longer than kMaxHeld
 // bytes is acted on as its first kMaxHeld, the parameter cut there left out.
 // Plain text goes on in runs found with memchr. A sequence or a UTF-8
 // character cut between two feeds is held until its end arrives (libvterm

@@ -348,8 +348,9 @@ const XtermCase kXtermCases[] = {
      [](const ShadowScreen& s) { EXPECT_EQ(ShadowRow(s, 2), "   ok"); }},
     {"DA2 of 21 parameters", "\x1b[>;;;;;;;;;;;;;;;;;;;;cok",
      [](const ShadowScreen& s) { EXPECT_EQ(ShadowRow(s, 0), "ok"); }},
-    {"sub-parameters count too", "\x1b[2;3:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1Hok",
-     [](const ShadowScreen& s) { EXPECT_EQ(ShadowRow(s, 1), "  ok"); }},
+    {"sub-parameters outside SGR make a sequence nothing",
+     "\x1b[2;3:1Hok\x1b[2;3:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1H!",
+     [](const ShadowScreen& s) { EXPECT_EQ(ShadowRow(s, 0), "ok!"); }},
     {"an endless run of ';' is cut, and what it was goes home",
      "\x1b[5;5H\x1b[" + std::string(5000, ';') + "5;5Hok\x1b[1" + std::string(5000, ';') + "m!",
      [](const ShadowScreen& s) {
