@@ -2,13 +2,16 @@
 // relay does it, for either shadow (ShadowScreen on libvterm's state, or
 // ShadowEngine). Two ways to read the input; its first byte chooses them
 // and the shadow:
-// - raw: pieces of arbitrary bytes and resizes; no crash, no undefined
+// - raw: pieces of arbitrary bytes, control sequences of many parameters
+//   (more than libvterm holds), menus coming in between (what the child
+//   left unfinished ended) and resizes; no crash, no undefined
 //   behaviour, the grid whole (the halves of wide characters together, the
 //   cursor inside), and the repaint of the result drawable again;
 // - words: each byte picks a piece of a stream that libvterm's own screen
 //   layer takes the same way (no wide characters, strings, DECSTR, REP,
-//   insert mode, mode 47 or DECRC before DECSC: see shadow_screen_test.cpp),
-//   and the shadow must show the same cells and cursor as that screen.
+//   insert mode, mode 47, pens it does not keep or DECRC with nothing
+//   saved: see shadow_screen_test.cpp), and the shadow must show the same
+//   cells and cursor as that screen.
 #include <vterm.h>
 
 #include <cstdint>
@@ -61,6 +64,21 @@ void CheckWhole(const ShadowView& shadow) {
   }
 }
 
+// CSI, an optional leader, up to 63 parameters (empty or a number, each
+// after ';' or ':' as the bits of the input say) and a final byte.
+std::string ManyParameters(Input& in) {
+  std::string seq = "\x1b[";
+  const uint8_t leader = in.Next();
+  if (leader < 0x40) seq += "<=>?"[leader & 3];
+  const int count = in.Next() % 64;
+  for (int n = 0; n < count; ++n) {
+    const uint8_t pick = in.Next();
+    if (n > 0) seq += (pick & 0x80) != 0 ? ':' : ';';
+    if ((pick & 0x40) != 0) seq += std::to_string(pick & 0x3f);
+  }
+  return seq + static_cast<char>(0x40 + in.Next() % 0x3f);
+}
+
 template <class Shadow>
 void Raw(Input& in) {
   Relay<Shadow> relay(24, 80);
@@ -69,6 +87,14 @@ void Raw(Input& in) {
     if (control == 0xff) {
       relay.shadow.Resize(in.Next() % 60 + 1, in.Next() % 150 + 1);
       relay.filter.Resized();
+      continue;
+    }
+    if (control == 0xfe) {
+      relay.Feed(ManyParameters(in));
+      continue;
+    }
+    if (control == 0xfd) {
+      relay.shadow.Feed(relay.filter.Interrupt());
       continue;
     }
     const size_t length = std::min<size_t>(control, in.size - in.at);
@@ -137,9 +163,9 @@ class Words {
       case 4: return csi + N(3) + "ST"[in_.Next() % 2];
       case 5: return csi + N(12) + ";" + N(30) + "r";
       case 6: return csi + "?6" + "hl"[in_.Next() % 2];
-      case 7: return csi + N(108) + ";" + N(2) + "m";
+      case 7: return csi + SgrParam() + ";" + N(2) + "m";
       case 8: return csi + "38;5;" + N(256) + ";48;2;" + N(256) + ";" + N(256) + ";9m";
-      case 9: return Index("78MDE"[in_.Next() % 5]);
+      case 9: return Escape("78MDE"[in_.Next() % 5]);
       case 10: return AltScreen();
       case 11: return csi + "?7" + "hl"[in_.Next() % 2];
       case 12: return csi + "?25" + "hl"[in_.Next() % 2];
@@ -175,28 +201,34 @@ class Words {
     charsets_[0] = charsets_[1] = 'B';
     shift_ = 0;
     ascii_designated_ = false;
+    saved_ = false;
     return "\x1b" "c";
   }
-  std::string Index(char final_byte) {
-    if (final_byte == '8' && !saved_) return "";
+  std::string Escape(char final_byte) {
+    if (final_byte == '8' && !saved_) final_byte = '7';
     saved_ = saved_ || final_byte == '7';
     return std::string("\x1b") + final_byte;
   }
+  std::string SgrParam() {
+    const int value = in_.Next() % 108;
+    const bool kept = value != 2 && value != 53 && value != 55 && value != 58 && value != 59;
+    return std::to_string(kept ? value : 0);
+  }
   std::string AltScreen() {
     const bool on = in_.Next() % 2 == 0;
-    const bool saves = in_.Next() % 2 == 0 && (on || saved_);
     if (on == alt_) return "";
     alt_ = on;
-    saved_ = saved_ || (on && saves);
+    const bool saves = in_.Next() % 2 != 0 && (on || saved_);  // 1049l restores one
+    saved_ = saved_ || saves;
     return std::string("\x1b[?") + (saves ? "1049" : "1047") + (on ? "h" : "l");
   }
 
   Input& in_;
   bool alt_ = false;
-  bool saved_ = false;
   char charsets_[2] = {'B', 'B'};
   int shift_ = 0;
   bool ascii_designated_ = false;
+  bool saved_ = false;  // the cursor, since the start or a reset
 };
 
 template <class Shadow>

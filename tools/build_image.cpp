@@ -2,6 +2,7 @@
 // is given only when there is none.
 #include <array>
 #include <charconv>
+#include <map>
 #include <optional>
 
 #include "data/data_layout.h"
@@ -28,7 +29,11 @@ class Faults {
   const char* file_;
 };
 
-std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+std::string Quoted(std::string_view text) {
+  std::string quoted(1, '"');
+  quoted.append(text).push_back('"');
+  return quoted;
+}
 
 // Decimal digits only; a value too long for an int saturates, so that it
 // fails the range check that follows.
@@ -73,12 +78,16 @@ std::optional<uint8_t> NameCharacter(const Utf8Decoded& decoded, std::string_vie
     fault = "name is not valid UTF-8";
     return std::nullopt;
   }
+  if (*decoded.ch == kCodeZeroInSource) return 0;
   if (*decoded.ch < 32 || *decoded.ch == 127) {
     fault = "name holds a control character";
     return std::nullopt;
   }
   const std::optional<uint8_t> code = UnicodeToCp437(*decoded.ch);
-  if (!code) fault = "character " + std::string(bytes) + " has no code page 437 form";
+  if (!code) {
+    fault = "name holds ";
+    fault.append(bytes).append(", which has no code page 437 form");
+  }
   return code;
 }
 
@@ -130,6 +139,10 @@ std::string BuildCities(std::string_view text, std::vector<SourceError>& errors)
 void WarnAboutEntry(int area_code, int city, int line, const std::string& city_file,
                     Faults& warnings) {
   if (city == 0) return;
+  if (city > kCityCount) {
+    return warnings.Add(line, "city " + std::to_string(city) + " is past the " + std::to_string(kCityCount) +
+                                  " records, so the prefix reads as a city of 16 code 0 characters");
+  }
   const std::string_view record =
       std::string_view(city_file).substr(static_cast<size_t>(CityRecordOffset(city)), kCityRecordSize);
   if (TrimRight(record).empty()) {
@@ -158,7 +171,7 @@ std::optional<PrefixEntry> ReadPrefixEntry(const SourceLine& line, Faults& fault
     valid = false;
   }
   valid &= CheckRange(line, 1, *prefix, kFirstPrefix, kLastPrefix, "prefix", faults);
-  valid &= CheckRange(line, 2, *city, 0, kCityCount, "city number", faults);
+  valid &= CheckRange(line, 2, *city, 0, 255, "city number", faults);
   if (!valid) return std::nullopt;
   return PrefixEntry{*area_code, *prefix, *city};
 }
@@ -187,43 +200,60 @@ std::string BuildPrefixes(std::string_view text, const std::string& city_file,
   return prefix_file;
 }
 
-const SettingRule* FindSetting(std::string_view name) {
+// The byte a line of settings.csv names, and what it may hold.
+struct SettingsByte {
+  std::string name;  // the setting, for the message of a second line for it
+  int32_t offset;
+  bool (*accepts)(int value);
+  std::string_view allowed;
+};
+
+std::optional<SettingsByte> FindSettingsByte(std::string_view name) {
   for (const SettingRule& rule : kSettingRules) {
-    if (rule.name == name) return &rule;
+    if (name == rule.name) return SettingsByte{std::string(rule.name), rule.offset, rule.accepts, rule.allowed};
+    if (name == std::string(rule.name) + std::string(kAsStoredSuffix)) {
+      return SettingsByte{std::string(rule.name), rule.offset, IsByte, kAnyByte};
+    }
   }
-  return nullptr;
+  if (name.substr(0, kSparePrefix.size()) != kSparePrefix) return std::nullopt;
+  for (int16_t area_index = 1; area_index <= kAreaCodeCount; ++area_index) {
+    if (name.substr(kSparePrefix.size()) != AreaCodeText(area_index)) continue;
+    return SettingsByte{std::string(name), SpareByteOffset(area_index), IsByte, kAnyByte};
+  }
+  return std::nullopt;
 }
 
-void AddSetting(const SourceLine& line, std::string& prefix_file, std::array<int, 4>& line_of,
-                Faults& faults) {
-  const SettingRule* rule = FindSetting(line.fields[0]);
-  if (rule == nullptr) {
-    return faults.Add(line.number, "unknown setting " + Quoted(line.fields[0]) +
-                                       " (highlight, foreground, background or rows)");
+// The line that gave each byte, by offset.
+using GivenBytes = std::map<int32_t, int>;
+
+void AddSetting(const SourceLine& line, std::string& prefix_file, GivenBytes& line_of, Faults& faults) {
+  const std::string& name = line.fields[0];
+  const std::optional<SettingsByte> byte = FindSettingsByte(name);
+  if (!byte) {
+    return faults.Add(line.number, "unknown setting " + Quoted(name) +
+                                       " (highlight, foreground, background, rows, <setting> byte"
+                                       " or spare <area code>)");
   }
-  const std::optional<int> value = NumberField(line, 1, rule->name, faults);
+  const std::optional<int> value = NumberField(line, 1, name, faults);
   if (!value) return;
-  if (!rule->accepts(*value)) {
-    return faults.Add(line.number, std::string(rule->name) + " must be " +
-                                       std::string(rule->allowed) + ", not " + line.fields[1]);
+  if (!byte->accepts(*value)) {
+    return faults.Add(line.number, name + " must be " + std::string(byte->allowed) + ", not " + line.fields[1]);
   }
-  int& first_line = line_of[static_cast<size_t>(rule - kSettingRules.data())];
-  if (first_line != 0) {
-    return faults.Add(line.number, std::string(rule->name) + " already given on line " +
-                                       std::to_string(first_line));
+  const auto [given, first] = line_of.emplace(byte->offset, line.number);
+  if (!first) {
+    return faults.Add(line.number, byte->name + " already given on line " + std::to_string(given->second));
   }
-  first_line = line.number;
-  prefix_file[static_cast<size_t>(rule->offset)] = static_cast<char>(*value);
+  prefix_file[static_cast<size_t>(byte->offset)] = static_cast<char>(*value);
 }
 
 void BuildSettings(std::string_view text, std::string& prefix_file, std::vector<SourceError>& errors) {
   Faults faults(errors, kSettingsSource);
-  std::array<int, 4> line_of{};
+  GivenBytes line_of;
   for (const SourceLine& line : SplitSourceLines(text, kSettingsSource, errors)) {
     if (CheckFieldCount(line, 2, "setting,value", faults)) AddSetting(line, prefix_file, line_of, faults);
   }
-  for (size_t i = 0; i < kSettingRules.size(); ++i) {
-    if (line_of[i] == 0) faults.Add(0, "missing setting " + std::string(kSettingRules[i].name));
+  for (const SettingRule& rule : kSettingRules) {
+    if (!line_of.count(rule.offset)) faults.Add(0, "missing setting " + std::string(rule.name));
   }
 }
 

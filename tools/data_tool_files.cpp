@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,9 @@ namespace {
 
 // Far above either data file; anything larger is not one.
 constexpr off_t kReadLimit = 1 << 20;
+// The most of the city table file a lookup can read: a prefix entry names
+// a record up to 255, past the 203 of the layout.
+constexpr off_t kCityBytesLookedUp = 255 * kCityRecordSize;
 
 std::string JoinPath(const std::string& directory, const std::string& name) {
   if (directory.empty()) return name;
@@ -45,15 +49,19 @@ class FileDescriptor {
   int fd_;
 };
 
-Status ReadWhole(const std::string& path, std::string& bytes) {
+// What becomes of a file longer than the bytes asked for.
+enum class Longer { kRefused, kCut };
+
+// At most `limit` bytes from the start of the file at `path`.
+Status ReadFile(const std::string& path, off_t limit, Longer longer, std::string& bytes) {
   FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat info {};
   if (file.get() < 0 || fstat(file.get(), &info) != 0) return ErrnoStatus(path);
   if (!S_ISREG(info.st_mode)) return Status::Error(path + ": not a regular file");
-  if (info.st_size > kReadLimit) {
+  if (longer == Longer::kRefused && info.st_size > limit) {
     return Status::Error(path + ": " + std::to_string(info.st_size) + " bytes, far too large");
   }
-  bytes.assign(static_cast<size_t>(info.st_size), '\0');
+  bytes.assign(static_cast<size_t>(std::min(info.st_size, limit)), '\0');
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t got = read(file.get(), bytes.data() + done, bytes.size() - done);
@@ -66,12 +74,25 @@ Status ReadWhole(const std::string& path, std::string& bytes) {
   return Status::Ok();
 }
 
+Status ReadWhole(const std::string& path, std::string& bytes) {
+  return ReadFile(path, kReadLimit, Longer::kRefused, bytes);
+}
+
 // `name` in `directory`, or its upper-case spelling when only that exists.
 std::string DataFilePath(const std::string& directory, const char* name, const char* upper_name) {
   const std::string path = JoinPath(directory, name);
   const std::string upper_path = JoinPath(directory, upper_name);
   if (access(path.c_str(), F_OK) != 0 && access(upper_path.c_str(), F_OK) == 0) return upper_path;
   return path;
+}
+
+Status ReadDataFiles(const std::string& directory, off_t prefix_limit, off_t city_limit, Longer longer,
+                     DataImage& image) {
+  Status status = ReadFile(DataFilePath(directory, kPrefixFileName, kPrefixFileNameUpper), prefix_limit,
+                           longer, image.prefix_file);
+  if (!status.ok()) return status;
+  return ReadFile(DataFilePath(directory, kCityFileName, kCityFileNameUpper), city_limit, longer,
+                  image.city_file);
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -153,10 +174,11 @@ Status ReadSourceTexts(const std::string& directory, SourceTexts& sources) {
 }
 
 Status ReadDataImage(const std::string& directory, DataImage& image) {
-  Status status =
-      ReadWhole(DataFilePath(directory, kPrefixFileName, kPrefixFileNameUpper), image.prefix_file);
-  if (!status.ok()) return status;
-  return ReadWhole(DataFilePath(directory, kCityFileName, kCityFileNameUpper), image.city_file);
+  return ReadDataFiles(directory, kReadLimit, kReadLimit, Longer::kRefused, image);
+}
+
+Status ReadDataSnapshot(const std::string& directory, DataImage& image) {
+  return ReadDataFiles(directory, kPrefixFileSize, kCityBytesLookedUp, Longer::kCut, image);
 }
 
 Status WriteFilesTogether(const std::string& directory, const std::vector<NamedFile>& files) {

@@ -25,6 +25,10 @@ Status ReadSourceTexts(const std::string& directory, SourceTexts& sources);
 // spellings, as copied from old disks), whatever their size up to a limit
 // far above the real one.
 Status ReadDataImage(const std::string& directory, DataImage& image);
+// The same, but only the bytes a lookup can read: the first 6404 of the
+// prefix table file and the first 255 records of the city table file (a
+// prefix entry names one up to 255), fewer of a short file.
+Status ReadDataSnapshot(const std::string& directory, DataImage& image);
 
 // `directory` and any of its parents that are missing, like mkdir -p.
 Status MakeDirectories(const std::string& directory);

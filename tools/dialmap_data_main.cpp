@@ -2,11 +2,15 @@
 // dumps a pair of data files back to sources, puts a copy of the installed
 // sample data where a user wants to run dialmap, and answers query words as
 // records for programs.
+#include <cerrno>
+#include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "data/data_directory.h"
 #include "data/data_layout.h"
 #include "data/release.h"
 #include "platform/system/installed_paths.h"
@@ -17,29 +21,35 @@
 namespace dialmap {
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: dialmap-data init [<dir>]\n"
+constexpr std::string_view kCommands =
+    "Usage: dialmap-data init [<dir> | --user]\n"
     "       dialmap-data build <source-dir> <output-dir>\n"
-    "       dialmap-data dump <data-dir> <source-dir>\n"
-    "       dialmap-data query [--format csv|jsonl] [--data <data-dir>] [WORD ...]\n"
+    "       dialmap-data dump <data-dir> <source-dir>\n";
+constexpr std::string_view kDescription =
     "\n"
     "init   copies the installed sample data, dialmap.dat and dmcity.dat, into\n"
     "       <dir> (default: the current directory) as files you can edit; it\n"
-    "       refuses to replace data files that are already there.\n"
+    "       refuses to replace data files that are already there. With --user\n"
+    "       the directory is $XDG_DATA_HOME/dialmap (~/.local/share/dialmap),\n"
+    "       which dialmap uses where the current directory holds no data files.\n"
     "build  reads cities.csv, prefixes.csv and settings.csv from <source-dir> and\n"
     "       writes dialmap.dat and dmcity.dat to <output-dir>; on any fault in the\n"
     "       sources it names the file and line and writes nothing.\n"
     "dump   reads dialmap.dat and dmcity.dat from <data-dir> and writes the three\n"
     "       sources to <source-dir>; building them gives the same bytes again.\n"
-    "       Files that sources cannot express are refused with the reason.\n"
+    "       Files that are not 6404 and 3248 bytes long are refused.\n"
     "query  answers query words as dialmap does (numbers, prefixes, area codes,\n"
     "       cities) but as records: CSV with a header (the default) or JSON Lines,\n"
     "       fields query, kind, area_code, prefix, city, zone, error. Without\n"
     "       words it answers every line of standard input. The data files of\n"
-    "       <data-dir> (default: the current directory) are read once, at the\n"
-    "       start, and answered from that snapshot: edits made while it runs are\n"
-    "       not seen. Damaged files are refused before any output.\n"
+    "       <data-dir> (default: found as dialmap finds them) are read once, at\n"
+    "       the start, and answered from that snapshot: edits made while it runs\n"
+    "       are not seen. dialmap-data query --help tells more.\n"
     "Output directories are created when missing.\n";
+
+void PrintUsage(std::ostream& out) {
+  out << kCommands << "       " << kQuerySynopsis << "\n" << kDescription;
+}
 
 // Enough to see what is wrong with a damaged file without a flood.
 constexpr size_t kShownFaults = 20;
@@ -75,6 +85,14 @@ int Init(const std::string& directory) {
   return WriteInto(directory, {{kPrefixFileName, image.prefix_file}, {kCityFileName, image.city_file}});
 }
 
+// The user's data directory, made when it is missing.
+int InitUser() {
+  const std::optional<DataPlaces> places = ReadDataPlaces();
+  if (!places) return Fail(std::string("cannot read the current directory: ") + std::strerror(errno));
+  if (!places->user) return Fail("init --user: neither XDG_DATA_HOME nor HOME names a home");
+  return Init(*places->user);
+}
+
 int Build(const std::string& source_dir, const std::string& output_dir) {
   SourceTexts sources;
   if (Status status = ReadSourceTexts(source_dir, sources); !status.ok()) return Fail(status.message());
@@ -99,18 +117,19 @@ int Dump(const std::string& data_dir, const std::string& source_dir) {
 
 int Run(const std::vector<std::string>& args) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << kUsage;
+    PrintUsage(std::cout);
     return 0;
   }
   if (args.size() == 1 && args[0] == "--version") {
     std::cout << "dialmap-data " << kReleaseVersion << "\nbuild " DIALMAP_BUILD_VERSION "\n";
     return 0;
   }
+  if (args.size() == 2 && args[0] == "init" && args[1] == "--user") return InitUser();
   if (!args.empty() && args.size() <= 2 && args[0] == "init") return Init(args.size() == 2 ? args[1] : ".");
   if (args.size() == 3 && args[0] == "build") return Build(args[1], args[2]);
   if (args.size() == 3 && args[0] == "dump") return Dump(args[1], args[2]);
   if (!args.empty() && args[0] == "query") return RunQueryCommand({args.begin() + 1, args.end()});
-  std::cerr << kUsage;
+  PrintUsage(std::cerr);
   return 2;
 }
 

@@ -1,9 +1,11 @@
 #include "tools/line_reader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace dialmap {
 namespace {
@@ -15,11 +17,18 @@ std::string_view WithoutLineEnd(std::string_view line) {
   return line;
 }
 
+// Whether a read would return at once (with bytes, the end or an error).
+bool InputReady(int fd) {
+  pollfd ready = {fd, POLLIN, 0};
+  return poll(&ready, 1, 0) == 1;
+}
+
 }  // namespace
 
 // The most the buffer ever holds, set aside once: a line at its limit and
 // a chunk read behind it.
-LineReader::LineReader(int fd, size_t max_line) : fd_(fd), max_line_(max_line) {
+LineReader::LineReader(int fd, size_t max_line, std::function<void()> before_wait)
+    : fd_(fd), max_line_(max_line), before_wait_(std::move(before_wait)) {
   buffer_.reserve(max_line + 2 * kChunk + 2);
   buffer_.resize(kChunk);
 }
@@ -32,6 +41,7 @@ bool LineReader::Fill() {
     start_ = 0;
   }
   if (buffer_.size() - end_ < kChunk) buffer_.resize(end_ + kChunk);
+  if (before_wait_ && !InputReady(fd_)) before_wait_();
   for (;;) {
     const ssize_t n = read(fd_, buffer_.data() + end_, buffer_.size() - end_);
     if (n < 0 && errno == EINTR) continue;

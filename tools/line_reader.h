@@ -1,8 +1,13 @@
 // Lines from a descriptor, one after another, in bounded memory: a line is
 // held whole only up to a limit; a longer one is reported and skipped.
+// Before a read that would wait, because nothing more has come yet, it
+// calls the reader's `before_wait`: the moment for a filter to write out
+// what it has, so that a program that sends a line and waits for the
+// answer gets it, while input that is there already is read on.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,7 +17,7 @@ class LineReader {
  public:
   enum class Result { kLine, kTooLong, kEnd, kError };
 
-  LineReader(int fd, size_t max_line);
+  LineReader(int fd, size_t max_line, std::function<void()> before_wait = {});
 
   // The next line without its line end (LF, or CR LF); valid until the
   // next call. The last line needs no line end. kError keeps errno.
@@ -25,6 +30,7 @@ class LineReader {
 
   int fd_;
   size_t max_line_;
+  std::function<void()> before_wait_;
   std::string buffer_;
   size_t start_ = 0;  // the unread bytes are buffer_[start_, end_)
   size_t end_ = 0;

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "data/data_directory.h"
 #include "data/data_tables.h"
 #include "text/cp437.h"
 #include "text/text_rules.h"
@@ -21,9 +22,27 @@
 namespace dialmap {
 namespace {
 
+constexpr std::string_view kHelp =
+    "\n"
+    "Answers query words as dialmap does (numbers, prefixes, area codes, cities),\n"
+    "as records: one for each line dialmap would print, with the fields query,\n"
+    "kind, area_code, prefix, city, zone and error. Without words it answers\n"
+    "every line of standard input, and writes out what it has answered whenever\n"
+    "it waits for more input: a filter for files of any size, and a co-process\n"
+    "that answers a line as soon as it is given.\n"
+    "\n"
+    "  --format csv|jsonl  CSV with a header line (the default), or JSON Lines\n"
+    "  --no-header         CSV without its header line (for input cut into chunks)\n"
+    "  --data <data-dir>   the directory of dialmap.dat and dmcity.dat (default:\n"
+    "                      where dialmap finds them), read once, at the start\n"
+    "  --                  every argument after it is a word\n"
+    "  -h, --help          this help\n";
+
 struct QueryOptions {
   RecordFormat format = RecordFormat::kCsv;
-  std::string data_dir = ".";
+  bool header = true;
+  bool help = false;
+  std::optional<std::string> data_dir;  // none: as dialmap finds it
   std::vector<std::string> words;
 };
 
@@ -34,7 +53,7 @@ int Fail(std::string_view message) {
 
 int Usage(std::string_view message) {
   std::cerr << "dialmap-data query: " << message << "\n"
-            << "Usage: dialmap-data query [--format csv|jsonl] [--data DIR] [WORD ...]\n";
+            << "Usage: " << kQuerySynopsis << "\n";
   return 2;
 }
 
@@ -63,7 +82,13 @@ std::string ParseOptions(const std::vector<std::string>& args, QueryOptions& opt
       ++i;
       break;
     }
-    if (auto value = OptionValue(args, i, "--format")) {
+    if (args[i] == "--help" || args[i] == "-h") {
+      options.help = true;
+      return {};
+    }
+    if (args[i] == "--no-header") {
+      options.header = false;
+    } else if (auto value = OptionValue(args, i, "--format")) {
       const auto format = FormatNamed(*value);
       if (!format) return "unknown format \"" + *value + "\" (csv or jsonl)";
       options.format = *format;
@@ -77,24 +102,15 @@ std::string ParseOptions(const std::vector<std::string>& args, QueryOptions& opt
   return {};
 }
 
-// The snapshot, checked; a fault is one message.
-std::optional<std::string> LoadImage(const std::string& directory, DataImage& image) {
-  if (Status status = ReadDataImage(directory, image); !status.ok()) return status.message();
-  const std::vector<SourceError> faults = CheckImage(image);
-  if (faults.empty()) return std::nullopt;
-  std::string message = "cannot answer from damaged data: " + Describe(faults[0], directory);
-  if (faults.size() > 1) {
-    message += " (and " + std::to_string(faults.size() - 1) + " more; dialmap-data dump lists them)";
-  }
-  return message;
-}
-
 // The command line's words: each in code page 437, joined, left-trimmed
 // and split as the batch run takes its own (not upper-cased: the records
 // give the words back as they came).
 void AnswerWords(const std::vector<std::string>& words, LineAnswerer& answerer) {
   std::string tail;
-  for (const std::string& word : words) tail += (tail.empty() ? "" : " ") + Utf8ToCp437(word);
+  for (const std::string& word : words) {
+    if (!tail.empty()) tail += ' ';
+    tail += Utf8ToCp437(word);
+  }
   answerer.Answer(TrimLeft(tail), 1);
 }
 
@@ -105,17 +121,27 @@ bool StandardOutputIsOpen() { return fcntl(STDOUT_FILENO, F_GETFL) != -1 || errn
 int RunQueryCommand(const std::vector<std::string>& args) {
   QueryOptions options;
   if (const std::string problem = ParseOptions(args, options); !problem.empty()) return Usage(problem);
+  if (options.help) {
+    std::cout << "Usage: " << kQuerySynopsis << "\n" << kHelp;
+    return 0;
+  }
   if (!StandardOutputIsOpen()) return Fail("cannot write the answers: standard output is closed");
+  if (!options.data_dir) {
+    const std::optional<DataPlaces> places = ReadDataPlaces();
+    if (!places) return Fail(std::string("cannot read the current directory: ") + std::strerror(errno));
+    options.data_dir = ChooseDataDirectory(*places).path;
+  }
   DataImage image;
-  if (const auto problem = LoadImage(options.data_dir, image)) return Fail(*problem);
+  if (Status status = ReadDataSnapshot(*options.data_dir, image); !status.ok()) return Fail(status.message());
   const ImageTables tables(std::move(image.prefix_file), std::move(image.city_file));
   QueryAnswerer answerer(tables);
   RecordWriter writer(options.format, STDOUT_FILENO);
   LineAnswerer lines(answerer, [&writer](const QueryRecord& r) { writer.Write(r); });
-  writer.Header();
+  if (options.header) writer.Header();
   int read_error = 0;
   if (options.words.empty()) {
-    read_error = AnswerLines(STDIN_FILENO, lines, [&writer] { return writer.failed(); });
+    read_error = AnswerLines(
+        STDIN_FILENO, lines, [&writer] { return writer.failed(); }, [&writer] { writer.Flush(); });
   } else {
     AnswerWords(options.words, lines);
   }

@@ -59,8 +59,9 @@ void LineAnswerer::AnswerInput(std::string_view utf8, int64_t number) {
   }
 }
 
-int AnswerLines(int fd, LineAnswerer& answerer, const std::function<bool()>& stop) {
-  LineReader reader(fd, kMaxQueryLine);
+int AnswerLines(int fd, LineAnswerer& answerer, const std::function<bool()>& stop,
+                std::function<void()> before_wait) {
+  LineReader reader(fd, kMaxQueryLine, std::move(before_wait));
   std::string_view line;
   for (int64_t number = 1; !stop(); ++number) {
     const LineReader::Result result = reader.Next(line);

@@ -43,8 +43,10 @@ class LineAnswerer {
   std::string shown_;
 };
 
-// Every line of `fd` until its end, or until `stop` returns true; the
-// errno of a failed read, else 0.
-int AnswerLines(int fd, LineAnswerer& answerer, const std::function<bool()>& stop);
+// Every line of `fd` until its end, or until `stop` returns true, with
+// `before_wait` called whenever a read would wait (LineReader); the errno
+// of a failed read, else 0.
+int AnswerLines(int fd, LineAnswerer& answerer, const std::function<bool()>& stop,
+                std::function<void()> before_wait);
 
 }  // namespace dialmap

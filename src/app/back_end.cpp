@@ -40,6 +40,7 @@ class PipeBackEnd : public BackEnd {
         dumb_terminal_(dumb_terminal) {}
   Platform& platform() override { return platform_; }
   bool dumb_terminal() const override { return dumb_terminal_; }
+  bool screen_elsewhere() const override { return !dumb_terminal_ && isatty(STDIN_FILENO) == 1; }
 
  private:
   VideoMemory video_;
@@ -102,7 +103,8 @@ class ResidentBackEnd : public BackEnd {
   ResidentBackEnd(const std::string& data_directory, TerminalCaps caps)
       : dumb_terminal_(isatty(STDOUT_FILENO) == 1 && !caps.addressable()),
         host_(video_, HostOptions{STDIN_FILENO, STDOUT_FILENO, Variable(kSocketVariable),
-                                  kReleaseVersion, Variable("DISPLAY"), std::move(caps)}),
+                                  data_directory + kSwapFileName, kReleaseVersion,
+                                  Variable("DISPLAY"), std::move(caps)}),
         printers_(Printers(data_directory)) {}
 
   const bool dumb_terminal_;  // standard output a terminal that cannot place its cursor

@@ -17,6 +17,9 @@ class BackEnd {
   // Standard output is a terminal that cannot place its cursor (TERM=dumb):
   // pages come out as text, and the menu cannot be shown.
   virtual bool dumb_terminal() const { return false; }
+  // Standard input is a terminal but standard output is not: a menu would
+  // be drawn where nobody sees it, for keys that cannot answer it.
+  virtual bool screen_elsewhere() const { return false; }
 };
 
 // `data_directory` ends with "/"; the second printer's default file lies

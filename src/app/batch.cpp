@@ -30,6 +30,17 @@ void Answer(Program& p, std::string word) {
   }
 }
 
+// The command line may hold more words than a word list: they are split
+// and answered a list at a time, in order.
+void AnswerAll(Program& p, std::string_view line) {
+  WordList words;
+  while (!line.empty()) {
+    words.fill(std::string());
+    const size_t count = FillQueryWords(TakeWords(line, kWordListSize), words);
+    for (size_t i = 0; i < count; ++i) Answer(p, words[i]);
+  }
+}
+
 // The batch run has no editor and lasts a moment: it keeps the files open
 // and lets each read take the lock for itself.
 class HoldDataFiles {
@@ -50,14 +61,8 @@ void RunBatch(Program& p) {
   HoldDataFiles held(p);
   PrepareScreen(p);
   ClearPane(p);
-  std::string line = p.command_line;
-  WordList words;
-  SplitQueryWords(line, words);
   PrintTitle(p);
-  for (const std::string& word : words) {
-    if (word.empty()) break;
-    Answer(p, word);
-  }
+  AnswerAll(p, CollapseBlanks(p.command_line));
   PagePrompt(p);
   EndScreen(p);
 }

@@ -29,11 +29,13 @@ Query words (an underscore stands for a blank inside a word):
   VAN_NUYS            a city: its area code, call zone and prefixes
 
 Data: dialmap.dat (prefixes and settings) and dmcity.dat (cities) are read
-from the current directory. The installed sample data is in
+from the data directory: DIALMAP_DATA when it is set, else the current
+directory. The installed sample data is in
   )";
 
 constexpr std::string_view kHelpAfterSample = R"(and "dialmap-data init [DIR]" copies it into DIR (default: here) as files
-you can edit.
+you can edit; "dialmap-data init --user" puts them in $XDG_DATA_HOME/dialmap
+(by default ~/.local/share/dialmap), for DIALMAP_DATA to name.
 
 When the output is not a terminal, each page is written out as text and no
 key is waited for:

@@ -1,10 +1,12 @@
 // The dialmap program: --help and --version, or start-up, then one of the
 // three roads. The exit status is 0 for a run that ended as it should
 // (words that cannot be answered included), 1 when a data file is
-// missing, the output cannot be written or the road cannot run here.
+// missing or cannot be read, the output cannot be written or the road
+// cannot run here.
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -15,6 +17,7 @@
 #include "app/help.h"
 #include "app/roads.h"
 #include "app/startup.h"
+#include "data/data_directory.h"
 #include "platform/system/standard_descriptors.h"
 #include "platform/system/write_all.h"
 #include "platform/terminal/terminal_signal.h"
@@ -29,13 +32,13 @@ struct Outcome {
 
 // The back end lives only inside: by the time the caller reports an error
 // or re-raises a signal, the terminal has been given back.
-Outcome Run(int argc, char** argv, const std::string& directory) {
+Outcome Run(int argc, char** argv, const dialmap::DataDirectory& directory) {
   using namespace dialmap;
   Outcome outcome;
   try {
     const std::string tail = CommandTail(argc, argv);
     const bool resident = ChooseRoad(NormalizeCommandLine(tail)) == Road::kResident;
-    auto back_end = resident ? MakeResidentBackEnd(directory) : MakeBackEnd(directory);
+    auto back_end = resident ? MakeResidentBackEnd(directory.path) : MakeBackEnd(directory.path);
     Program program(back_end->platform());
     outcome.status = StartUp(program, tail, directory) ? RunRoad(program, *back_end) : 1;
   } catch (const TerminalSignal& s) {
@@ -59,15 +62,19 @@ int PrintInformation(const std::string& text) {
 
 int main(int argc, char** argv) {
   dialmap::OpenClosedStandardDescriptors();
+  // A write past the file size limit (ulimit -f) fails with EFBIG and is
+  // reported as any other failed write, instead of ending the program with
+  // the terminal still in its modes. The programs we start get it back.
+  std::signal(SIGXFSZ, SIG_IGN);
   if (const auto information = dialmap::InformationRequested(argc, argv)) {
     return PrintInformation(*information);
   }
-  const auto directory = dialmap::CurrentDirectory();
-  if (!directory) {
+  const auto places = dialmap::ReadDataPlaces();
+  if (!places) {
     std::fprintf(stderr, "dialmap: cannot read the current directory: %s\n", std::strerror(errno));
     return 1;
   }
-  const Outcome outcome = Run(argc, argv, *directory);
+  const Outcome outcome = Run(argc, argv, dialmap::ChooseDataDirectory(*places));
   if (outcome.signal) dialmap::EndWithSignal(*outcome.signal);
   if (!outcome.error.empty()) std::fprintf(stderr, "dialmap: %s\n", outcome.error.c_str());
   return outcome.status;

@@ -1,6 +1,7 @@
 // The menu, and the resident copy that pops it up, draw a full screen: a
-// terminal that cannot place its cursor (TERM=dumb) cannot show them.
-// Query words still work there, as plain text.
+// terminal that cannot place its cursor (TERM=dumb) cannot show them, nor
+// can a file or a pipe when the keys would come from the terminal. Query
+// words still work there, as plain text.
 #pragma once
 
 #include "app/back_end.h"
@@ -8,8 +9,8 @@
 
 namespace dialmap {
 
-// False, after one line on standard error saying that the menu needs a
-// cursor-addressable terminal, when `back_end` draws on such a terminal.
+// False, after one line on standard error saying why, when `back_end`
+// cannot show the menu.
 bool MenuTerminalReady(Program& p, const BackEnd& back_end);
 
 }  // namespace dialmap

@@ -24,7 +24,7 @@ int RunRoad(Program& p, BackEnd& back_end) {
     switch (road) {
       case Road::kBatch:
         RunBatch(p);
-        return 0;
+        return p.read_failed ? 1 : 0;
       case Road::kMenu: RunMenu(p);
       case Road::kResident:
         return RunResidentRoad(p);

@@ -6,7 +6,8 @@
 
 namespace dialmap {
 
-// Runs the road of the command line; returns the exit status.
+// Runs the road of the command line; returns the exit status (1 for a
+// batch run that met a data file it could not read).
 int RunRoad(Program& p, BackEnd& back_end);
 
 }  // namespace dialmap

@@ -1,9 +1,7 @@
 #include "app/startup.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <vector>
+#include <optional>
+#include <utility>
 
 #include "data/data_access.h"
 #include "data/data_layout.h"
@@ -14,14 +12,38 @@
 namespace dialmap {
 namespace {
 
-// The lower-case name, or the all-capitals one of files from old disks.
-std::optional<std::string> FindDataFile(const std::string& directory, const char* name,
-                                        const char* upper_name) {
-  for (const char* candidate : {name, upper_name}) {
+struct DataFile {
+  const char* name;
+  const char* upper_name;  // as on files copied from old disks
+  const char* missing_message;
+  std::string DataPaths::*path;
+};
+
+const DataFile kDataFiles[] = {
+    {kCityFileName, kCityFileNameUpper, "The file DMCITY.DAT must be in the current directory!",
+     &DataPaths::city_file},
+    {kPrefixFileName, kPrefixFileNameUpper,
+     "The file DIALMAP.DAT must be in the current directory!", &DataPaths::prefix_file},
+};
+
+struct FoundFile {
+  std::string path;
+  std::string problem;  // empty: it can be read
+};
+
+// The first spelling that can be read; else the first there is, with what
+// is wrong with it.
+std::optional<FoundFile> FindDataFile(const std::string& directory, const DataFile& file,
+                                      FileCalls& calls) {
+  std::optional<FoundFile> first;
+  for (const char* candidate : {file.name, file.upper_name}) {
     std::string path = directory + candidate;
-    if (IsRegularFile(path)) return path;
+    if (!PathExists(path)) continue;
+    std::string problem = UnreadableReason(path, calls);
+    if (problem.empty()) return FoundFile{std::move(path), {}};
+    if (!first) first = FoundFile{std::move(path), std::move(problem)};
   }
-  return std::nullopt;
+  return first;
 }
 
 }  // namespace
@@ -43,36 +65,33 @@ Road ChooseRoad(std::string_view command_line) {
   return Road::kBatch;
 }
 
-std::optional<std::string> CurrentDirectory() {
-  std::vector<char> buffer(4096);
-  for (;;) {
-    if (getcwd(buffer.data(), buffer.size()) != nullptr) break;
-    if (errno != ERANGE || buffer.size() > (1u << 20)) return std::nullopt;
-    buffer.resize(buffer.size() * 2);
+bool CheckDataFiles(Program& p, const DataDirectory& directory) {
+  Console& console = p.platform.console;
+  p.data.directory = directory.path;
+  for (const DataFile& file : kDataFiles) {
+    const std::optional<FoundFile> found = FindDataFile(directory.path, file, *p.data.calls);
+    // A directory or device of the file's name is no data file: the
+    // missing file's message, then what stands there instead.
+    if (!found || !IsRegularFile(found->path)) {
+      console.WriteErrorLine(file.missing_message);
+      if (found) {
+        console.WriteErrorLine("dialmap: " + found->path + ": " + found->problem);
+      } else if (!directory.looked_in.empty()) {
+        console.WriteErrorLine(directory.looked_in);
+      }
+      return false;
+    }
+    if (!found->problem.empty()) {
+      console.WriteErrorLine(std::string("dialmap: ") +
+                             FileUnreadable(found->path, found->problem).what());
+      return false;
+    }
+    p.data.*file.path = found->path;
   }
-  std::string directory(buffer.data());
-  if (directory.empty() || directory.back() != '/') directory += '/';
-  return directory;
-}
-
-bool CheckDataFiles(Program& p, const std::string& directory) {
-  p.data.directory = directory;
-  auto city = FindDataFile(directory, kCityFileName, kCityFileNameUpper);
-  if (!city) {
-    p.platform.console.WriteErrorLine("The file DMCITY.DAT must be in the current directory!");
-    return false;
-  }
-  auto prefix = FindDataFile(directory, kPrefixFileName, kPrefixFileNameUpper);
-  if (!prefix) {
-    p.platform.console.WriteErrorLine("The file DIALMAP.DAT must be in the current directory!");
-    return false;
-  }
-  p.data.city_file = *city;
-  p.data.prefix_file = *prefix;
   return true;
 }
 
-bool StartUp(Program& p, std::string_view tail, const std::string& directory) {
+bool StartUp(Program& p, std::string_view tail, const DataDirectory& directory) {
   p.home_city = kHomeCity;
   p.command_line = NormalizeCommandLine(tail);
   if (!CheckDataFiles(p, directory)) return false;

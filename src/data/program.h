@@ -58,6 +58,9 @@ struct Program {
   // Set while a run keeps the data files open (the batch run); otherwise
   // every operation opens them itself.
   const DataTables* held_tables = nullptr;
+  // A data file could not be read, and the screen said so: a batch run
+  // then ends with status 1.
+  bool read_failed = false;
 
   bool resident() const { return command_line == "/R"; }
   VideoMemory& video() { return platform.video; }

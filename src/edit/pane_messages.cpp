@@ -27,4 +27,9 @@ void ShowWriteFailure(Program& p, const Status& status) {
   ShowMessage(p, {{status.message(), true}});
 }
 
+void ShowReadFailure(Program& p, const FileUnreadable& failure) {
+  p.read_failed = true;
+  ShowMessage(p, {{failure.what(), true}});
+}
+
 }  // namespace dialmap

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/program.h"
+#include "platform/files.h"
 #include "platform/status.h"
 
 namespace dialmap {
@@ -25,5 +26,9 @@ void ShowMessage(Program& p, std::initializer_list<LinePart> parts);
 // A write that did not happen: its reason in the highlight colour, as a
 // message.
 void ShowWriteFailure(Program& p, const Status& status);
+
+// A read that failed, the same way (the file and the reason); marks the
+// run as failed.
+void ShowReadFailure(Program& p, const FileUnreadable& failure);
 
 }  // namespace dialmap

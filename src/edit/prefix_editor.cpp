@@ -110,9 +110,15 @@ bool EditOnePrefix(Program& p) {
 
 }  // namespace
 
+// A read that fails ends the editing before anything is written: no byte
+// is ever chosen from what could not be read.
 void EditPrefixCodes(Program& p) {
-  // Only an exact "Y" (any case, no blanks) asks for another prefix.
-  while (EditOnePrefix(p) && UpperCase(ReadLine(p, "Edit another [N]? ")) == "Y") {
+  try {
+    // Only an exact "Y" (any case, no blanks) asks for another prefix.
+    while (EditOnePrefix(p) && UpperCase(ReadLine(p, "Edit another [N]? ")) == "Y") {
+    }
+  } catch (const FileUnreadable& failure) {
+    ShowReadFailure(p, failure);
   }
 }
 

@@ -3,6 +3,7 @@
 #include "data/data_tables.h"
 #include "lookup/answers.h"
 #include "lookup/area_codes.h"
+#include "lookup/read_failure.h"
 #include "screen/pane.h"
 #include "text/numeric_value.h"
 #include "text/text_rules.h"
@@ -29,12 +30,14 @@ void ListAreaCode(Program& p, std::string_view area_code) {
     return;
   }
   PrintBlankLine(p);
+  // Read before printing, so that no file stays open across a page prompt.
+  const auto listing =
+      ReadOrReport(p, area_code, [&] { return ListingOf(OperationTables(p).get(), area_index); });
+  if (!listing) return;
   PrintHighlight(p, "AREA CODE " + std::string(area_code), line_mode::kEndLine);
   PrintNormal(p, "-------------", line_mode::kEndLine);
-  // Read before printing, so that no file stays open across a page prompt.
-  const auto listing = ListingOf(OperationTables(p).get(), area_index);
-  for (size_t i = 0; i < listing.size(); ++i) {
-    PrintEntry(p, kFirstPrefix + static_cast<int>(i), listing[i].city);
+  for (size_t i = 0; i < listing->size(); ++i) {
+    PrintEntry(p, kFirstPrefix + static_cast<int>(i), (*listing)[i].city);
   }
   PrintBlankLine(p);
   PrintBlankLine(p);

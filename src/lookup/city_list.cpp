@@ -2,13 +2,16 @@
 
 #include "data/data_tables.h"
 #include "lookup/answers.h"
+#include "lookup/read_failure.h"
 #include "screen/pane.h"
 #include "text/text_rules.h"
 
 namespace dialmap {
 
 void ListCities(Program& p) {
-  for (const CityRecord& record : SortedCities(OperationTables(p).get())) {
+  const auto cities = ReadOrReport(p, "", [&] { return SortedCities(OperationTables(p).get()); });
+  if (!cities) return;
+  for (const CityRecord& record : *cities) {
     PrintNormal(p, UpperCase(record.text()), line_mode::kNextStop);
   }
 }

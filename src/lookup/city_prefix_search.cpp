@@ -3,6 +3,7 @@
 #include "data/data_tables.h"
 #include "lookup/answers.h"
 #include "lookup/call_zones.h"
+#include "lookup/read_failure.h"
 #include "screen/pane.h"
 #include "text/text_rules.h"
 
@@ -12,7 +13,10 @@ void SearchCityPrefixes(Program& p, std::string& name) {
   using namespace line_mode;
   name = Trim(name);
   // Read before printing, so that no file stays open across a page prompt.
-  const CityAnswer answer = AnswerCity(OperationTables(p).get(), name);
+  const std::optional<CityAnswer> read =
+      ReadOrReport(p, UpperCase(name), [&] { return AnswerCity(OperationTables(p).get(), name); });
+  if (!read) return;
+  const CityAnswer& answer = *read;
   if (!answer.city_number) {
     PrintHighlight(p, UpperCase(name) + " - ERROR: ", kStay);
     PrintNormal(p, "City not supported by DIALMAP", kEndLine);

@@ -4,6 +4,7 @@
 #include "lookup/answers.h"
 #include "lookup/area_codes.h"
 #include "lookup/call_zones.h"
+#include "lookup/read_failure.h"
 #include "query/classify_query.h"
 #include "query/query_words.h"
 #include "screen/pane.h"
@@ -36,8 +37,10 @@ void PrintResultLine(Program& p, std::string_view word, int16_t kind, const Numb
 // The entries are read first, so that no file stays open while the pane
 // waits at a page prompt.
 void PrintAnswer(Program& p, std::string_view word, int16_t kind) {
-  const NumberAnswer answer = AnswerNumber(OperationTables(p).get(), word, kind);
-  for (const NumberEntry& entry : answer) PrintResultLine(p, word, kind, answer, entry);
+  const std::optional<NumberAnswer> answer =
+      ReadOrReport(p, word, [&] { return AnswerNumber(OperationTables(p).get(), word, kind); });
+  if (!answer) return;
+  for (const NumberEntry& entry : *answer) PrintResultLine(p, word, kind, *answer, entry);
   PrintBlankLine(p);
 }
 

@@ -55,13 +55,14 @@ const MenuItem* ChosenItem(Program& p, int16_t top, char& selected, const Key& k
   return item;
 }
 
-// A data file that another program keeps locked ends the item; the menu
-// comes back once the user has seen why.
+// A data file that another program keeps locked (or any other fault that
+// an item leaves to the menu) ends the item; the menu comes back once the
+// user has seen why.
 void RunItem(Program& p, const MenuItem& item) {
   try {
     item.run(p);
-  } catch (const FileLocked& locked) {
-    ShowFault(p, locked.what());
+  } catch (const FileFault& fault) {
+    ShowFault(p, fault.what());
   }
 }
 

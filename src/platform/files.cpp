@@ -49,24 +49,51 @@ int OpenRegular(FileCalls& calls, const std::string& path, int flags) {
   return fd;
 }
 
-// All of `bytes.size()` bytes at `offset` into `bytes`: 0, or the errno of
-// the failure (EIO for a file that ends before them).
-int ReadExactly(FileCalls& calls, int fd, int64_t offset, std::string& bytes) {
+// Reads into `bytes` from `offset` until it is full or the file ends: the
+// count read, or -1 (errno set) when a read fails.
+ssize_t ReadUpTo(FileCalls& calls, int fd, int64_t offset, std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = calls.ReadAt(fd, bytes.data() + done, bytes.size() - done,
                                    static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return n == 0 ? EIO : errno;
+    if (n < 0) return -1;
+    if (n == 0) break;
     done += static_cast<size_t>(n);
   }
-  return 0;
+  return static_cast<ssize_t>(done);
 }
 
-// `count` bytes from `offset`, zeros where the file ends or cannot be read.
-std::string ReadFully(FileCalls& calls, int fd, int64_t offset, size_t count) {
+// All of `bytes.size()` bytes at `offset` into `bytes`: 0, or the errno of
+// the failure (EIO for a file that ends before them).
+int ReadExactly(FileCalls& calls, int fd, int64_t offset, std::string& bytes) {
+  const ssize_t n = ReadUpTo(calls, fd, offset, bytes);
+  if (n < 0) return errno;
+  return static_cast<size_t>(n) < bytes.size() ? EIO : 0;
+}
+
+// A descriptor for reading, and the errno of an open that failed; a file
+// that is no longer there is no failure (it reads as empty).
+struct ReadingOpen {
+  int fd = -1;
+  int error = 0;
+};
+
+ReadingOpen OpenForReading(FileCalls& calls, const std::string& path) {
+  const int fd = calls.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  if (fd >= 0) return {fd, 0};
+  return {-1, errno == ENOENT ? 0 : errno};
+}
+
+// `count` bytes from `offset`: zeros where the file ends, or for a file no
+// longer there; a failed open or read throws.
+std::string ReadFully(FileCalls& calls, const ReadingOpen& file, const std::string& path,
+                      int64_t offset, size_t count) {
+  if (file.error != 0) throw FileUnreadable(BaseName(path), std::strerror(file.error));
   std::string bytes(count, '\0');
-  if (fd >= 0 && offset >= 0) ReadExactly(calls, fd, offset, bytes);  // what it missed stays 0
+  if (file.fd >= 0 && offset >= 0 && ReadUpTo(calls, file.fd, offset, bytes) < 0) {
+    throw FileUnreadable(BaseName(path), std::strerror(errno));
+  }
   return bytes;
 }
 
@@ -144,15 +171,35 @@ FileCalls& SystemFileCalls() {
   return calls;
 }
 
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  return lstat(path.c_str(), &st) == 0;
+}
+
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
   return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The type is asked of the name first: opening a device to find out could
+// do something to it.
+std::string UnreadableReason(const std::string& path, FileCalls& calls) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISDIR(st.st_mode)) return std::strerror(EISDIR);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  const ReadingOpen file = OpenForReading(calls, path);
+  if (file.fd < 0) return std::strerror(file.error != 0 ? file.error : ENOENT);
+  calls.Close(file.fd);
+  return {};
+}
+
 // No type check here: start-up made sure of a regular file, and whatever
-// replaced it since (a directory, a fifo) fails its reads, which give zeros.
-ReadOnlyFile::ReadOnlyFile(const std::string& path, FileCalls& calls) : calls_(calls) {
-  Descriptor file(calls_, calls_.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+// replaced it since (a directory, a fifo) fails its reads.
+ReadOnlyFile::ReadOnlyFile(const std::string& path, FileCalls& calls) : calls_(calls), path_(path) {
+  const ReadingOpen opened = OpenForReading(calls_, path);
+  open_error_ = opened.error;
+  Descriptor file(calls_, opened.fd);
   if (file.fd >= 0) LockWholeFile(calls_, file.fd, F_RDLCK, path);
   fd_ = file.Release();
 }
@@ -162,11 +209,13 @@ ReadOnlyFile::~ReadOnlyFile() {
 }
 
 std::string ReadOnlyFile::ReadAt(int64_t offset, size_t count) const {
-  return ReadFully(calls_, fd_, offset, count);
+  return ReadFully(calls_, {fd_, open_error_}, path_, offset, count);
 }
 
 HeldFile::HeldFile(const std::string& path, FileCalls& calls) : calls_(calls), path_(path) {
-  fd_ = calls_.Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  const ReadingOpen opened = OpenForReading(calls_, path);
+  fd_ = opened.fd;
+  open_error_ = opened.error;
 }
 
 HeldFile::~HeldFile() {
@@ -174,12 +223,16 @@ HeldFile::~HeldFile() {
 }
 
 // Where locks cannot be had (ENOLCK, say) the file is read without one,
-// as ReadOnlyFile reads it.
+// as ReadOnlyFile reads it. The lock goes with a read that fails, too.
 std::string HeldFile::ReadAt(int64_t offset, size_t count) const {
-  const bool locked = fd_ >= 0 && LockWholeFile(calls_, fd_, F_RDLCK, path_);
-  std::string bytes = ReadFully(calls_, fd_, offset, count);
-  if (locked) LockWholeFile(calls_, fd_, F_UNLCK, path_);
-  return bytes;
+  struct SharedLock {
+    ~SharedLock() {
+      if (held) LockWholeFile(file.calls_, file.fd_, F_UNLCK, file.path_);
+    }
+    const HeldFile& file;
+    bool held;
+  } lock{*this, fd_ >= 0 && LockWholeFile(calls_, fd_, F_RDLCK, path_)};
+  return ReadFully(calls_, {fd_, open_error_}, path_, offset, count);
 }
 
 Status OverwriteBytes(const std::string& path, int64_t offset, std::string_view bytes,

@@ -1,6 +1,6 @@
 // Byte-addressed data files, opened for one operation and closed after it.
-// Reads are positioned and past the end yield zero bytes; a file is never
-// created, grown or shrunk. Sharing follows advisory (open file description)
+// Reads are positioned and past the end yield zero bytes; a read that fails
+// is an error, never zeros. A file is never created, grown or shrunk. Sharing follows advisory (open file description)
 // locks: a shared lock while a file is open for reading, an exclusive lock
 // around a write, so other programs may read but not write meanwhile.
 // Every system call goes through FileCalls, so that a test can make one
@@ -27,13 +27,33 @@ namespace dialmap {
 constexpr std::chrono::milliseconds kLockRetry{25};
 constexpr std::chrono::milliseconds kLockWait{2000};
 
-// Thrown when another program kept its lock on a file for all of kLockWait:
-// nothing was read or written. what() names the file as found ("dialmap.dat
-// is locked by another program").
-class FileLocked : public std::runtime_error {
+// Thrown when an operation on a data file is given up: nothing more is read
+// and nothing is written. what() names the file as found.
+class FileFault : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Another program kept its lock on the file for all of kLockWait
+// ("dialmap.dat is locked by another program").
+class FileLocked : public FileFault {
  public:
   explicit FileLocked(const std::string& file_name)
-      : std::runtime_error(file_name + " is locked by another program") {}
+      : FileFault(file_name + " is locked by another program") {}
+};
+
+// The file could not be opened or read ("Cannot read dialmap.dat:
+// Input/output error"). A file that is only short is not one of these.
+class FileUnreadable : public FileFault {
+ public:
+  FileUnreadable(const std::string& file_name, const std::string& reason)
+      : FileFault("Cannot read " + file_name + ": " + reason), file_name_(file_name), reason_(reason) {}
+  const std::string& file_name() const { return file_name_; }
+  const std::string& reason() const { return reason_; }
+
+ private:
+  std::string file_name_;
+  std::string reason_;
 };
 
 // The system calls the data files are reached through. This class makes
@@ -56,24 +76,37 @@ class FileCalls {
 // The real calls, shared by every file.
 FileCalls& SystemFileCalls();
 
-// True when `path` names a regular file (not a directory, device or fifo).
+// True when something of that name exists (a link is not followed).
+bool PathExists(const std::string& path);
+
+// True when `path` names a regular file (a link is followed).
 bool IsRegularFile(const std::string& path);
 
+// Why `path` cannot serve as a data file: empty when it is a regular file
+// that opens for reading, else the reason ("Is a directory", "not a
+// regular file", "Permission denied" ...).
+std::string UnreadableReason(const std::string& path, FileCalls& calls = SystemFileCalls());
+
+// Both kinds of file: a file that is no longer there (it vanished since
+// start-up) reads as an empty one, every byte zero; one that cannot be
+// opened for another reason fails its reads.
 class ReadOnlyFile {
  public:
-  // A file that cannot be opened (it vanished, it is unreadable) behaves
-  // as an empty one: every read yields zeros. Throws FileLocked.
+  // Throws FileLocked.
   explicit ReadOnlyFile(const std::string& path, FileCalls& calls = SystemFileCalls());
   ~ReadOnlyFile();
   ReadOnlyFile(const ReadOnlyFile&) = delete;
   ReadOnlyFile& operator=(const ReadOnlyFile&) = delete;
 
-  // `count` bytes from `offset`; missing bytes are code 0.
+  // `count` bytes from `offset`; bytes past the end are code 0. Throws
+  // FileUnreadable.
   std::string ReadAt(int64_t offset, size_t count) const;
 
  private:
   FileCalls& calls_;
+  std::string path_;
   int fd_ = -1;
+  int open_error_ = 0;
 };
 
 // A file kept open across operations, for a short run without an editor.
@@ -87,13 +120,14 @@ class HeldFile {
   HeldFile(const HeldFile&) = delete;
   HeldFile& operator=(const HeldFile&) = delete;
 
-  // Throws FileLocked.
+  // Throws FileLocked and FileUnreadable.
   std::string ReadAt(int64_t offset, size_t count) const;
 
  private:
   FileCalls& calls_;
   std::string path_;
   int fd_ = -1;
+  int open_error_ = 0;
 };
 
 // Overwrites `bytes` at `offset` in the existing file `path`, in place, and

@@ -197,7 +197,9 @@ std::optional<Key> Unfinished(std::string_view seq) {
 
 }  // namespace
 
-void KeyParser::Push(char byte, std::vector<Key>& keys) {
+// `at` is the byte's place in the bytes of the call: a key found broken
+// by it ends before it, a key it completes after it.
+void KeyParser::Push(char byte, std::vector<Key>& keys, std::vector<size_t>& ends, size_t at) {
   if (source_ == KeySource::kPipe) {
     // LF ends a line; CR LF (a file with DOS line ends) is one Enter.
     const bool after_cr = after_cr_;
@@ -212,7 +214,10 @@ void KeyParser::Push(char byte, std::vector<Key>& keys) {
       if (buffer_.size() >= kMaxSequence) buffer_ = kSwallowRest;
       return;
     }
-    if (outcome.key) keys.push_back(*outcome.key);
+    if (outcome.key) {
+      keys.push_back(*outcome.key);
+      ends.push_back(outcome.verdict == Verdict::kBroken ? at : at + 1);
+    }
     if (outcome.verdict != Verdict::kBroken) {
       buffer_.clear();
       return;
@@ -222,8 +227,13 @@ void KeyParser::Push(char byte, std::vector<Key>& keys) {
 }
 
 std::vector<Key> KeyParser::Feed(std::string_view bytes) {
+  std::vector<size_t> ends;
+  return Feed(bytes, ends);
+}
+
+std::vector<Key> KeyParser::Feed(std::string_view bytes, std::vector<size_t>& ends) {
   std::vector<Key> keys;
-  for (char byte : bytes) Push(byte, keys);
+  for (size_t at = 0; at < bytes.size(); ++at) Push(bytes[at], keys, ends, at);
   return keys;
 }
 

@@ -27,11 +27,15 @@ class KeyParser {
   explicit KeyParser(KeySource source) : source_(source) {}
 
   std::vector<Key> Feed(std::string_view bytes);
+  // The same, with where each key ends: how many bytes of `bytes` lie
+  // before its end (0 for a key whose bytes came in earlier calls, found
+  // complete only by the first byte of these).
+  std::vector<Key> Feed(std::string_view bytes, std::vector<size_t>& ends);
   std::vector<Key> Timeout();
   bool pending() const { return !buffer_.empty(); }
 
  private:
-  void Push(char byte, std::vector<Key>& keys);
+  void Push(char byte, std::vector<Key>& keys, std::vector<size_t>& ends, size_t at);
 
   KeySource source_;
   std::string buffer_;  // the start of a sequence not yet complete

@@ -1,6 +1,7 @@
 #include "query/query_words.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace dialmap {
 
@@ -37,6 +38,21 @@ size_t FillQueryWords(std::string_view line, WordList& words) {
     start = blank + 1;
   }
   return count;
+}
+
+std::string_view TakeWords(std::string_view& line, size_t count) {
+  size_t start = 0;
+  for (size_t k = 1; k <= count; ++k) {
+    const size_t blank = line.find(' ', start);
+    if (blank == std::string_view::npos) break;
+    if (k == count) {
+      const std::string_view words = line.substr(0, blank);
+      line.remove_prefix(blank + 1);
+      return words;
+    }
+    start = blank + 1;
+  }
+  return std::exchange(line, std::string_view());
 }
 
 void SplitQueryWords(std::string& line, WordList& words) {

@@ -22,6 +22,11 @@ std::string CollapseBlanks(std::string_view text);
 // beyond the 200th are dropped.
 void SplitQueryWords(std::string& line, WordList& words);
 
+// The first `count` words of `line` (blanks already collapsed, no leading
+// blank); `line` goes on after them and the blank that follows. For a line
+// of more words than a word list holds, taken a list at a time.
+std::string_view TakeWords(std::string_view& line, size_t count);
+
 // The splitting itself, for a caller that keeps its list from line to
 // line: fills words 0 .. n - 1 of `words` from `line` (blanks already
 // collapsed) and returns n, the number of words before the first empty one.

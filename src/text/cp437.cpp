@@ -58,7 +58,15 @@ std::optional<uint8_t> UnicodeToCp437(char32_t ch) {
   return std::nullopt;
 }
 
+namespace {
+
+// Unicode's code points, the surrogates (the halves of UTF-16 pairs) left out.
+bool IsScalarValue(char32_t ch) { return ch <= 0x10FFFF && (ch < 0xD800 || ch > 0xDFFF); }
+
+}  // namespace
+
 void AppendUtf8(char32_t ch, std::string& out) {
+  if (!IsScalarValue(ch)) ch = 0xFFFD;
   if (ch < 0x80) {
     out += static_cast<char>(ch);
   } else if (ch < 0x800) {
@@ -93,7 +101,7 @@ bool Overlong(char32_t ch, size_t used) {
 
 bool IsWellFormed(const Utf8Decoded& decoded) {
   if (!decoded.ch || Overlong(*decoded.ch, decoded.used)) return false;
-  return *decoded.ch <= 0x10FFFF && (*decoded.ch < 0xD800 || *decoded.ch > 0xDFFF);
+  return IsScalarValue(*decoded.ch);
 }
 
 bool IsAscii(std::string_view text) {

@@ -13,11 +13,15 @@ namespace dialmap {
 
 char32_t Cp437ToUnicode(uint8_t code);
 
+// Codes 0, 32 and 255 all show as a blank.
+inline bool ShowsBlank(uint8_t code) { return code == 0 || code == ' ' || code == 255; }
+
 // The code page 437 code of a Unicode character, if it has one. Control
 // characters (below 32 and 127) map to themselves, so typed control keys
 // stay what they are; U+0000 maps to 0.
 std::optional<uint8_t> UnicodeToCp437(char32_t ch);
 
+// Always well-formed: a code point outside Unicode, or a surrogate, as U+FFFD.
 void AppendUtf8(char32_t ch, std::string& out);
 std::string Cp437ToUtf8(std::string_view text);
 

@@ -18,7 +18,9 @@ constexpr std::array<CasePair, 7> kCp437Letters{{
 }  // namespace
 
 std::string DecimalForm(long value) {
-  return (value < 0 ? "" : " ") + std::to_string(value);
+  std::string form = value < 0 ? "" : " ";
+  form += std::to_string(value);
+  return form;
 }
 
 std::string DecimalDigits(long value) { return std::to_string(value); }

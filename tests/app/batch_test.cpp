@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
+#include "app/roads.h"
 #include "support/headless_program.h"
+#include "support/scripted_file_calls.h"
 #include "support/screen_text.h"
 
 namespace dialmap {
@@ -73,6 +77,50 @@ TEST_F(BatchTest, ThePagePromptCanPrint) {
   const auto& pages = h.headless.printers.port(2).pages;
   ASSERT_EQ(pages.size(), 1u);
   EXPECT_EQ(pages[0][2], "The number 555-1234 is assigned to VAN NUYS in the 818 area code (LOCAL)");
+}
+
+// A data file that fails to read gives each word that needs it its error
+// line, the other words their answers, and the road then ends with status
+// 1, after the page prompt; nothing is written.
+TEST_F(BatchTest, AFailedReadIsAnErrorLineAndEndsTheRoadWithStatusOne) {
+  struct HeadlessBackEnd : BackEnd {
+    explicit HeadlessBackEnd(Platform& platform) : platform_(platform) {}
+    Platform& platform() override { return platform_; }
+    Platform& platform_;
+  } back_end(h.headless.platform);
+  testing::ScriptedFileCalls calls;
+  calls.failing_file = "dmcity.dat";
+  calls.read_error = EIO;
+  h.program.data.calls = &calls;
+  h.program.command_line = "818-555-1234 ABCD5 213-555";
+  EXPECT_EQ(RunRoad(h.program, back_end), 1);
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(Row(0, 3), "818-555-1234 - ERROR: Cannot read dmcity.dat: Input/output error");
+  EXPECT_EQ(Row(0, 5), "ABCD5 - ERROR: Mixing numbers and letters");
+  EXPECT_EQ(Row(0, 7), "The prefix 555 is NOT ASSIGNED in the 213 area code");
+  EXPECT_EQ(calls.write_calls, 0);
+
+  calls.read_error = 0;
+  h.program.read_failed = false;
+  EXPECT_EQ(RunRoad(h.program, back_end), 0);
+}
+
+// More words than a word list holds: every one answered, in order.
+TEST_F(BatchTest, MoreThanTwoHundredWordsAreAllAnswered) {
+  constexpr int kWords = 450;
+  std::string line;
+  for (int i = 1; i <= kWords; ++i) line += "A" + std::to_string(i) + " ";
+  Run(line);
+  std::vector<std::string> answered;
+  for (const auto& page : h.headless.display.pages()) {
+    for (const std::string& row : page) {
+      if (row.find(" - ERROR: ") != std::string::npos) answered.push_back(row);
+    }
+  }
+  ASSERT_EQ(answered.size(), size_t{kWords});
+  for (int i = 1; i <= kWords; ++i) {
+    EXPECT_EQ(answered[size_t(i - 1)], "A" + std::to_string(i) + " - ERROR: Mixing numbers and letters");
+  }
 }
 
 }  // namespace

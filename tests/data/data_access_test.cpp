@@ -309,6 +309,74 @@ TEST(DataAccessTest, AFailedUndoIsReported) {
   }
 }
 
+// A read that fails, at the open or at the read itself, is an error that
+// names the file and the reason, never zeros (which would read as "not
+// assigned"). The other file still reads, and a run's held file lets its
+// lock go with the failed read.
+TEST(DataAccessTest, AReadThatFailsIsAnErrorNamingTheFile) {
+  struct Fault {
+    const char* name;
+    int open_error;
+    int read_error;
+    std::string reason;
+  };
+  const Fault faults[] = {
+      {"open", EACCES, 0, "Permission denied"},
+      {"read", 0, EIO, "Input/output error"},
+  };
+  struct Read {
+    const char* name;
+    std::string file;
+    void (*read)(const DataTables&);
+  };
+  const Read reads[] = {
+      {"entry", "dialmap.dat", [](const DataTables& t) { t.Entry(2, 555); }},
+      {"block", "dialmap.dat", [](const DataTables& t) { t.Block(2); }},
+      {"record", "dmcity.dat", [](const DataTables& t) { t.Record(40); }},
+      {"cities", "dmcity.dat", [](const DataTables& t) { t.Cities(); }},
+  };
+  for (const Fault& fault : faults) {
+    for (const Read& read : reads) {
+      for (const FileKind& kind : kFileKinds) {
+        SCOPED_TRACE(std::string(fault.name) + ", " + read.name + ", " + kind.name);
+        TestDataDir dir;
+        dir.SetEntry(2, 555, 40);
+        dir.SetCity(40, "BURBANK");
+        ScriptedFileCalls calls;
+        calls.failing_file = read.file;
+        calls.open_error = fault.open_error;
+        calls.read_error = fault.read_error;
+        DataPaths paths = dir.paths();
+        paths.calls = &calls;
+        const auto tables = kind.open(paths);
+        try {
+          read.read(*tables);
+          ADD_FAILURE() << "the read did not fail";
+        } catch (const FileUnreadable& failure) {
+          EXPECT_EQ(failure.what(), "Cannot read " + read.file + ": " + fault.reason);
+        }
+        if (read.file == "dialmap.dat") {
+          EXPECT_EQ(tables->Record(40).Name(), "BURBANK");
+        } else {
+          EXPECT_EQ(tables->Entry(2, 555), 40);
+        }
+        if (std::string(kind.name) == "held") {
+          testing::LockHeldElsewhere lock(read.file == "dialmap.dat" ? paths.prefix_file : paths.city_file,
+                                          F_WRLCK);
+          EXPECT_TRUE(lock.held());
+        }
+      }
+    }
+    ScriptedFileCalls calls;
+    calls.open_error = fault.open_error;
+    calls.read_error = fault.read_error;
+    TestDataDir dir;
+    DataPaths paths = dir.paths();
+    paths.calls = &calls;
+    EXPECT_THROW(LoadSettings(paths), FileUnreadable) << fault.name;
+  }
+}
+
 // A file system that cannot lock (ENOLCK) still gives its bytes: every
 // read goes on without the lock, through an operation's files and a run's
 // held ones alike. A write, which needs its exclusive lock, is refused.

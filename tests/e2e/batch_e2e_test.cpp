@@ -26,11 +26,12 @@ class BatchE2eTest : public ::testing::Test {
   BatchE2eTest() { dir.CopySampleData(); }
 
   PtySession Start(std::vector<std::string> args,
-                   std::map<std::string, std::optional<std::string>> env = {}) {
+                   std::map<std::string, std::optional<std::string>> env = {}, int rows = 25) {
     return PtySession({.binary = DIALMAP_BINARY,
                        .args = std::move(args),
                        .working_dir = dir.path(),
                        .env = std::move(env),
+                       .rows = rows,
                        .screen_before = "$ dialmap ...\r\nearlier output\r\n"});
   }
 
@@ -76,6 +77,30 @@ TEST_F(BatchE2eTest, ThreeWordsAnsweredInOrderAcrossPages) {
   }
   EXPECT_TRUE(listing_ended);
   EXPECT_TRUE(city_answered);
+  ExpectScreenGivenBack(session);
+}
+
+// On a terminal of 24 rows: each page's 23 lines, its prompt in the last
+// row, and the page printed as on 25 rows.
+TEST_F(BatchE2eTest, TwoPagesOnTwentyFourRows) {
+  // The title and 11 answers fill the page; the 12th is on the next.
+  std::vector<std::string> words(11, "818-555-1234");
+  words.push_back("818-555");
+  PtySession session = Start(words, {}, 24);
+  ASSERT_TRUE(session.WaitForRow(24, kPagePrompt));
+  EXPECT_EQ(session.RowText(1), kTitle);
+  EXPECT_EQ(session.RowText(23), kVanNuys);
+  session.Send(" ");
+  const std::string prefix_answer =
+      "The prefix 555 is assigned to VAN NUYS in the 818 area code (LOCAL)";
+  ASSERT_TRUE(session.WaitForRow(2, prefix_answer));
+  EXPECT_EQ(session.RowText(24), kPagePrompt);
+
+  session.Send("p2");
+  ASSERT_TRUE(session.WaitForRow(24, std::string(27, ' ') + "Press any key to continue"));
+  const std::string printed = dir.ReadFile("lpt2.prn");
+  EXPECT_EQ(printed.substr(0, prefix_answer.size() + 2), "\n" + prefix_answer + "\n");
+  EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 24);
   ExpectScreenGivenBack(session);
 }
 

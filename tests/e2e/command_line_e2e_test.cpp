@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "e2e/harness/piped_run.h"
@@ -63,13 +64,16 @@ TEST(CommandLineE2eTest, OtherSpellingsStayQueryWords) {
   }
 }
 
-TEST(CommandLineE2eTest, AMissingDataFileIsOneLineOnStandardErrorAndStatusOne) {
+// The message, then the line of the places looked in.
+TEST(CommandLineE2eTest, AMissingDataFileIsToldOnStandardErrorAndStatusOne) {
   TempDataDir empty;
   for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"818"}, {"/R"}}) {
     const PipedResult result = RunIn(empty, args);
     EXPECT_EQ(result.status, ExitStatus::Exited(1));
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, kCityMessage);
+    EXPECT_TRUE(result.err.starts_with(kCityMessage + "Looked in " + empty.path() + "/; "))
+        << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 2) << result.err;
   }
 }
 
@@ -141,6 +145,32 @@ TEST(CommandLineE2eTest, ATerminalThatCannotPlaceItsCursorRefusesTheMenu) {
   EXPECT_NE(words.output().find(kAnswer + "\r\n"), std::string::npos) << Printable(words.output());
 }
 
+// The keys on the terminal, the screen in a file: the menu would be seen by
+// nobody; query words go into the file as ever.
+TEST(CommandLineE2eTest, TheMenuIsRefusedWhenItsScreenGoesElsewhere) {
+  TempDataDir dir;
+  dir.CopySampleData();
+  const struct {
+    const char* words;
+    ExitStatus status;
+    std::string shown;
+    std::string saved;
+  } cases[] = {
+      {"", ExitStatus::Exited(1), "dialmap: the menu cannot be shown: standard output is not a terminal\r\n", ""},
+      {"818-555-1234", ExitStatus::Exited(0), "", kAnswer},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.words);
+    PtySession session({.binary = "/bin/sh",
+                        .args = {"-c", "exec \"$0\" $1 > screen.txt", DIALMAP_BINARY, c.words},
+                        .working_dir = dir.path()});
+    ASSERT_TRUE(session.WaitForExit());
+    EXPECT_EQ(session.exit_status(), c.status);
+    EXPECT_EQ(session.output(), c.shown);
+    EXPECT_NE(dir.ReadFile("screen.txt").find(c.saved), std::string::npos);
+  }
+}
+
 // The menu's double frame and shaded backdrop under the C locale: DEC line
 // drawing (single lines), not one byte outside ASCII.
 TEST(CommandLineE2eTest, FramesAndShadesGoThroughTheLineDrawingSetOutsideUtf8) {
@@ -162,7 +192,9 @@ TEST(CommandLineE2eTest, FramesAndShadesGoThroughTheLineDrawingSetOutsideUtf8) {
   EXPECT_NE(bytes.find("\x1b(B", bytes.rfind("\x1b(0")), std::string::npos);
 }
 
-// No colour at all, only the renditions of a monochrome screen.
+// No colour at all, only the renditions of a monochrome screen, which still
+// tell the bar (row 10) from the other items and show the colour screen's
+// marker.
 TEST(CommandLineE2eTest, NoColorGivesMonochromePens) {
   TempDataDir dir;
   dir.CopySampleData();
@@ -179,6 +211,23 @@ TEST(CommandLineE2eTest, NoColorGivesMonochromePens) {
       coloured = coloured || std::regex_search(params, std::regex("(^|;)(3|4|9|10)[0-9]"));
     }
     EXPECT_EQ(coloured, *no_color == '\0');
+    const auto rendition = [&session](int row, int col) {
+      const VTermScreenCell cell = session.terminal().CellAt(row, col);
+      return std::pair<int, int>(cell.attrs.bold, cell.attrs.reverse);
+    };
+    const bool monochrome = *no_color != '\0';
+    if (monochrome) {
+      EXPECT_NE(rendition(10, 30), rendition(11, 30));
+    }
+    session.Type("4");
+    ASSERT_TRUE(session.WaitForText("Current foreground color:"));
+    ASSERT_TRUE(session.WaitQuiet());
+    EXPECT_EQ(session.TextAt(4, 38, 1), "▲");  // under light grey's sample
+    if (monochrome) {
+      EXPECT_NE(rendition(4, 38), std::pair(0, 0));
+    }
+    session.Press(keys::kEsc);
+    ASSERT_TRUE(session.WaitForText("9) Exit to DOS"));
     session.Press(keys::kEsc);
     ASSERT_TRUE(session.WaitForExit());
   }

@@ -1,8 +1,9 @@
 // The dialmap program as built for users (in a release build a static-pie
 // binary with its own copy of the terminfo library): it still finds the
 // description of every terminal in the system's terminfo directories and
-// in $TERMINFO, gives the terminal back when a signal ends it, and waits
-// while another program holds a write lock on a data file.
+// in $TERMINFO, gives the terminal back when a signal ends it, takes a
+// write past the file size limit as a failed write, and waits while
+// another program holds a write lock on a data file.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -114,6 +115,31 @@ TEST_F(ProgramE2eTest, TerminatingSignalsGiveTheTerminalBack) {
     const termios now = session.CurrentTermios();
     EXPECT_EQ(now.c_lflag, session.initial_termios().c_lflag);
   }
+}
+
+// Under a file size limit short of the settings bytes (ulimit -f), saving
+// the colours is a failed write like any other, not the end of the
+// program: the reason on the last row, the file as it was, the menu going
+// on, the terminal given back.
+TEST_F(ProgramE2eTest, SavingTheColoursPastTheFileSizeLimitIsAFailedWrite) {
+  const std::string before = dir.ReadFile("dialmap.dat");
+  PtySession session({.binary = "/bin/sh",
+                      .args = {"-c", "ulimit -f 6 && exec " DIALMAP_BINARY},
+                      .working_dir = dir.path(),
+                      .screen_before = "$ dialmap"});
+  ASSERT_TRUE(session.WaitForText("9) Exit to DOS"));
+  session.Type("4");
+  ASSERT_TRUE(session.WaitForText("Current foreground color:"));
+  session.Press({keys::kRight, keys::kEnter});
+  ASSERT_TRUE(session.WaitForText("File too large"));
+  session.Press(keys::kEnter);
+  ASSERT_TRUE(session.WaitForText("9) Exit to DOS"));
+  session.Press(keys::kEsc);
+  ASSERT_TRUE(session.WaitForExit());
+  EXPECT_EQ(session.exit_status(), ExitStatus::Exited(0));
+  EXPECT_FALSE(session.alt_screen());
+  EXPECT_EQ(session.RowText(1), "$ dialmap");
+  EXPECT_EQ(dir.ReadFile("dialmap.dat"), before);
 }
 
 TEST_F(ProgramE2eTest, AWriteLockOfAnotherProgramIsWaitedFor) {

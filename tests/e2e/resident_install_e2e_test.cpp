@@ -3,6 +3,7 @@
 // careful with its state file and socket, uninstalled, and the terminal
 // given back however it ends.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "e2e/harness/termios_compare.h"
 #include "e2e/resident_session.h"
@@ -104,6 +106,29 @@ TEST(ResidentInstallE2eTest, UninstallGrantedLeavesTheShellRunningWithoutTheHotK
   EXPECT_TRUE(SameTermios(s.CurrentTermios(), s.initial_termios()));
 }
 
+// A job the shell left running holds the pty open: the session still ends
+// with the shell, and the terminal is given back.
+TEST(ResidentInstallE2eTest, TheShellsEndEndsTheSessionThoughAJobItLeftHoldsThePty) {
+  ResidentSession r;
+  PtySession& s = r.session();
+  ASSERT_TRUE(r.WaitInstalled());
+  const std::string job_pid = r.data().PathOf("job.pid");
+  r.Command("run sleep 30 & echo $! > " + job_pid);
+  ASSERT_TRUE(s.WaitForText("[exit 0]"));
+  r.Command("write bye\\r\\n");
+  r.Command("exit");
+  EXPECT_TRUE(s.WaitForExit());
+  std::ifstream pid_text(job_pid);
+  pid_t job = 0;
+  pid_text >> job;
+  ASSERT_GT(job, 0);
+  kill(job, SIGKILL);
+  ASSERT_TRUE(s.exited());
+  EXPECT_EQ(s.exit_status(), ExitStatus::Exited(0));
+  EXPECT_TRUE(s.screen().Contains("bye")) << "what the shell wrote before it ended";
+  ExpectGivenBack(r);
+}
+
 TEST(ResidentInstallE2eTest, UninstallRefusedWhileAnotherProgramHoldsTheTerminal) {
   ResidentSession r;
   PtySession& s = r.session();
@@ -149,7 +174,33 @@ TEST(ResidentInstallE2eTest, AStaleStateFileIsTakenOverAndOneInUseRefused) {
   EXPECT_TRUE(second.screen().Contains(
       "dmswap.$$$ is in use by process " + std::to_string(first.session().pid())))
       << second.Dump();
+  EXPECT_FALSE(second.screen().Contains(std::string(kBannerTitle))) << "a refused copy has no banner";
+  EXPECT_FALSE(second.screen().Contains(std::string(kBannerHint)));
   EXPECT_TRUE(first.StateFileExists());
+}
+
+// SIGKILL leaves the state file and the socket behind: the next /R takes
+// the one over and removes the other.
+TEST(ResidentInstallE2eTest, TheNextCopyCleansUpAfterOneKilledOutright) {
+  ResidentSession killed;
+  ASSERT_TRUE(killed.WaitInstalled());
+  killed.session().Signal(SIGKILL);
+  ASSERT_TRUE(killed.session().WaitForExit());
+  const std::string sockets = killed.runtime_dir() + "/dialmap";
+  ASSERT_TRUE(killed.StateFileExists());
+  ASSERT_EQ(Entries(sockets), 1u);
+
+  SessionOptions next{.binary = DIALMAP_BINARY,
+                      .args = {"/R"},
+                      .working_dir = killed.data().path(),
+                      .env = {{"XDG_RUNTIME_DIR", killed.runtime_dir()},
+                              {"DIALMAP_SOCK", std::nullopt},
+                              {"DISPLAY", std::nullopt},
+                              {"SHELL", "/bin/sh"}}};
+  PtySession s(next);
+  ASSERT_TRUE(s.WaitForText(std::string(kBannerHint)));
+  EXPECT_TRUE(fs::exists(sockets + "/" + std::to_string(s.pid()) + ".sock"));
+  EXPECT_EQ(Entries(sockets), 1u) << "the killed copy's socket is gone";
 }
 
 TEST(ResidentInstallE2eTest, AStateFileThatIsALinkIsRefusedAndItsTargetUntouched) {
@@ -187,6 +238,41 @@ TEST(ResidentInstallE2eTest, ADeadSocketIsNoResidentCopy) {
   EXPECT_TRUE(s.WaitForText(std::string(kBannerHint)));
 }
 
+// A plain blocking connection to a Unix socket, or -1.
+int ConnectTo(const std::string& path) {
+  const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return fd;
+  close(fd);
+  return -1;
+}
+
+// Copies that connect and say nothing (yet) hold nothing up: keys and
+// output go on meanwhile, and a query that comes later is answered.
+TEST(ResidentInstallE2eTest, CopiesThatConnectAndSayNothingHoldUpNothing) {
+  ResidentSession r;
+  PtySession& s = r.session();
+  ASSERT_TRUE(r.WaitInstalled());
+  const std::string path = r.runtime_dir() + "/dialmap/" + std::to_string(s.pid()) + ".sock";
+  const int asking = ConnectTo(path);
+  ASSERT_GE(asking, 0);
+  std::vector<int> silent;
+  for (int i = 0; i < 3; ++i) silent.push_back(ConnectTo(path));
+  r.Command("write typed meanwhile");
+  ASSERT_TRUE(s.WaitForText("typed meanwhile"));
+  const std::string query("DMQ\x01\xA1\xD1\xA1\xD1", 8);  // version 1, the query value
+  ASSERT_EQ(send(asking, query.data(), query.size(), MSG_NOSIGNAL), 8);
+  pollfd answered{asking, POLLIN, 0};
+  ASSERT_EQ(poll(&answered, 1, 5000), 1);
+  char answer[8] = {};
+  EXPECT_EQ(recv(asking, answer, sizeof answer, MSG_WAITALL), 8);
+  EXPECT_EQ(Printable(std::string(answer, 8)), Printable(std::string("DMA\x01\xD1\xA1\xD1\xA1", 8)));
+  for (int fd : silent) close(fd);
+  close(asking);
+}
+
 TEST(ResidentInstallE2eTest, ASocketDirectoryOthersCanEnterIsNotUsed) {
   ResidentSession r;
   ASSERT_TRUE(r.WaitInstalled());
@@ -199,9 +285,12 @@ TEST(ResidentInstallE2eTest, ASocketDirectoryOthersCanEnterIsNotUsed) {
   chmod(loose.c_str(), 0700);
 }
 
+// SIGQUIT and SIGSEGV stand for a crash: they end the host in their
+// handler, where no destructor runs. A fault (SIGSEGV) takes the session
+// with it, its shell hung up, and a line under the terminal says so.
 TEST(ResidentInstallE2eTest, SignalsGiveTheTerminalBackWhileRelayingAndInTheMenu) {
   for (bool in_menu : {false, true}) {
-    for (int sig : {SIGTERM, SIGHUP}) {
+    for (int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGSEGV}) {
       SCOPED_TRACE(std::string(strsignal(sig)) + (in_menu ? " in the menu" : " relaying"));
       ResidentSession r({.init = "prompt\ndraw alt"});
       PtySession& s = r.session();
@@ -214,6 +303,9 @@ TEST(ResidentInstallE2eTest, SignalsGiveTheTerminalBackWhileRelayingAndInTheMenu
       ASSERT_TRUE(s.WaitForExit());
       EXPECT_EQ(s.exit_status(), ExitStatus::KilledBy(sig));
       ExpectGivenBack(r);
+      EXPECT_EQ(s.screen().Contains("DIALMAP /R crashed: the session it ran has ended."),
+                sig == SIGSEGV)
+          << s.terminal().Dump();
     }
   }
 }

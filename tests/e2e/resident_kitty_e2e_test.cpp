@@ -282,6 +282,58 @@ TEST_F(ResidentKittyTest, UUninstallsAtTheSessionsCursorAndTheChordIsDeadAfterwa
   EXPECT_FALSE(StateFileExists());
 }
 
+// Sequences of more parameters than the shadow's emulator holds, of the
+// forms kitty and xterm take alike: the host lives on, and the screen
+// comes back as kitty showed it.
+TEST_F(ResidentKittyTest, SequencesOfManyParametersLeaveTheSessionAlive) {
+  ASSERT_NO_FATAL_FAILURE(StartResident());
+  ASSERT_NO_FATAL_FAILURE(Type("write \\e[0;1;3;4;5;7;9;31;42;1;3;4;5;7;9;31;42mX\\e[m"
+                               "\\e[>;;;;;;;;;;;;;;;;;;;;cY"
+                               "\\e[2;3:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1HZ"));
+  const auto shown = [](const TerminalEmulator& t) { return t.RowText(kPromptRow) == "probe$ XYZ"; };
+  ASSERT_TRUE(kitty_->WaitFor(shown, "the session's output"));
+  const std::unique_ptr<TerminalEmulator> before = kitty_->Screen();
+  const std::string before_text = kitty_->GetText(true);
+  ASSERT_TRUE(OpenMenu(LeftChord(), "the chord"));
+  ASSERT_NO_FATAL_FAILURE(LeaveMenuBackTo(*before, before_text));
+}
+
+// The chord while the session is inside a title or a character it has
+// not finished: kitty, which keeps a string open whatever comes but its
+// end, still shows the menu, and afterwards the rest lands as it would
+// have without it.
+TEST_F(ResidentKittyTest, TheMenuComesUpOverATitleOrACharacterLeftUnfinished) {
+  ASSERT_NO_FATAL_FAILURE(StartResident());
+  const struct {
+    const char* what;
+    const char* before;  // typed to the probe
+    const char* after;
+    int row;
+    const char* shown_before;
+    const char* shown_after;
+  } cases[] = {
+      {"a title", "write T\\e]0;ti", "write tle\\x07itle", kPromptRow, "probe$ T",
+       "probe$ Title"},
+      {"a character", "write \\r\\nC\\xe6\\xbc", "write \\xa2!", kPromptRow + 1, "C",
+       "C\u6f22!"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto shows = [&](const char* text) {
+      return [row = c.row, text](const TerminalEmulator& t) { return t.RowText(row) == text; };
+    };
+    ASSERT_NO_FATAL_FAILURE(Type(c.before));
+    ASSERT_TRUE(kitty_->WaitFor(shows(c.shown_before), "the session's start"));
+    ASSERT_TRUE(OpenMenu(LeftChord(), "the chord"));
+    ASSERT_TRUE(display_->Tap("Escape"));
+    ASSERT_TRUE(kitty_->WaitFor(
+        [&](const TerminalEmulator& t) { return !ResidentMenuShown(t) && shows(c.shown_before)(t); },
+        "the session's screen back"));
+    ASSERT_NO_FATAL_FAILURE(Type(c.after));
+    EXPECT_TRUE(kitty_->WaitFor(shows(c.shown_after), "the rest"));
+  }
+}
+
 // What the README warns about: kitty keeps the letter of its own
 // shortcuts, so the program sees Ctrl and Shift pressed and released alone.
 TEST_F(ResidentKittyTest, KittysOwnCtrlShiftShortcutsOpenTheMenu) {

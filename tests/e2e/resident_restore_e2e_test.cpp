@@ -80,6 +80,9 @@ const RestoreCase kCases[] = {
     {"AlternateScreenAfterFiftyRowMenu", Screen::kAlternate, 50, 100, FiftyRows},
     {"MainScreenWithCursorSavedAboveMargins", Screen::kMain, 25, 80, MenuOnly, kSaveCursorHigh},
     {"MainScreenWithCursorSavedAfterCityList", Screen::kMain, 25, 80, CityList, kSaveCursorHigh},
+    // The 25-row menu on the terminal's 24 rows.
+    {"MainScreenOf24RowsAfterCityList", Screen::kMain, 24, 80, CityList},
+    {"AlternateScreenOf24RowsAfterCityList", Screen::kAlternate, 24, 80, CityList},
 };
 
 class ResidentRestoreTest : public ::testing::TestWithParam<RestoreCase> {};

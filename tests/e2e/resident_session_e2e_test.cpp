@@ -95,6 +95,16 @@ TEST(ResidentSessionE2eTest, TheMenuFollowsTheLocaleAndNoColor) {
   EXPECT_TRUE(resident.LeaveMenu());
 }
 
+// Installed, the probe has drawn its main screen after the banner, and
+// `reference` shows the same.
+::testing::AssertionResult InstalledOverTheMainScreen(ResidentSession& resident,
+                                                      TerminalEmulator& reference) {
+  if (::testing::AssertionResult installed = resident.WaitInstalled(); !installed) return installed;
+  reference.Feed(BannerBytes() + std::string(probe::kPrompt));
+  TypeAndFeed(resident, reference, "draw main");
+  return SettlesOn(resident.session(), reference);
+}
+
 struct HostFigures {
   int descriptors = 0;
   long resident_kb = 0;
@@ -113,11 +123,8 @@ TEST(ResidentSessionE2eTest, TwentyActivationsInARowAreTheSame) {
   constexpr long kMemorySlackKb = 1024;
   ResidentSession resident;
   PtySession& session = resident.session();
-  ASSERT_TRUE(resident.WaitInstalled());
   TerminalEmulator reference(session.terminal().rows(), session.terminal().cols());
-  reference.Feed(BannerBytes() + std::string(probe::kPrompt));
-  TypeAndFeed(resident, reference, "draw main");
-  ASSERT_TRUE(SettlesOn(session, reference));
+  ASSERT_TRUE(InstalledOverTheMainScreen(resident, reference));
   const std::string received = resident.log().Bytes();
 
   std::string first_menu;
@@ -285,6 +292,41 @@ TEST_P(ResidentChildFlagsTest, KeysComeInTheChildsFlagsAroundTheMenu) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ResidentChildFlagsTest, ::testing::ValuesIn(kChildFlagsCases),
                          [](const auto& c) { return std::string(c.param.name); });
+
+// Keys typed right after the one that closes the menu reach the terminal
+// in the same read: they are the session's, in order, as if typed after
+// the menu closed.
+TEST(ResidentSessionE2eTest, KeysTypedRightAfterTheMenusLastKeyReachTheSession) {
+  ResidentSession resident;
+  PtySession& session = resident.session();
+  ASSERT_TRUE(resident.WaitInstalled());
+  for (KeyId closing : {KeyId{k::kEscape}, KeyId{'9'}}) {
+    SCOPED_TRACE(closing == k::kEscape ? "Esc" : "9");
+    resident.Chord();
+    ASSERT_TRUE(resident.WaitForMenu());
+    ASSERT_TRUE(session.WaitQuiet());
+    const std::string before = resident.log().Bytes();
+    session.Together([&] {
+      session.keyboard().Tap(closing);
+      session.Type("write after\r");
+    });
+    EXPECT_EQ(ReceivedAfter(resident, before, "write after\r"), Printable("write after\r"));
+    EXPECT_FALSE(ResidentMenuShown(session.terminal()));
+  }
+}
+
+// A key event cut in two whose rest comes too late (a slow link): what
+// came is dropped, never typed into the session as text.
+TEST(ResidentSessionE2eTest, AKeyEventCutPastTheWaitForItsRestIsNotTypedIntoTheSession) {
+  ResidentSession resident;
+  PtySession& session = resident.session();
+  ASSERT_TRUE(resident.WaitInstalled());
+  const std::string before = resident.log().Bytes();
+  session.Send("\x1b[57442;");
+  ASSERT_TRUE(session.WaitQuiet(Milliseconds(800)));  // the host waits 500 ms for a rest
+  resident.Command("write after");
+  EXPECT_EQ(ReceivedAfter(resident, before, "write after\r"), Printable("write after\r"));
+}
 
 }  // namespace
 }  // namespace dialmap::e2e

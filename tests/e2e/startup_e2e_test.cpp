@@ -1,13 +1,15 @@
-// Start-up as seen on a terminal: a missing data file is reported as one
-// plain line (on standard error, status 1), before the screen is touched,
-// whatever the command line.
+// Start-up as seen on a terminal: a missing or unreadable data file is
+// reported in plain lines (on standard error, status 1), before the screen
+// is touched, whatever the command line.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "e2e/harness/pty_session.h"
+#include "e2e/harness/pty_spawn.h"
 #include "e2e/harness/temp_data_dir.h"
 #include "support/scripted_file_calls.h"
 
@@ -26,19 +28,30 @@ void Place(TempDataDir& dir, const char* name, Entry entry) {
   if (entry == Entry::kDirectory) dir.MakeDirectory(name);
 }
 
-TEST(StartUpE2eTest, MissingDataFileGivesOnePlainLineAndStatusOne) {
+// A missing file: its message, then the places looked in; a file that is
+// there but cannot be read: its path and the reason. Plain lines, before
+// the screen is touched, whatever the command line.
+TEST(StartUpE2eTest, MissingOrUnreadableDataFileGivesPlainLinesAndStatusOne) {
   struct Case {
     const char* label;
     Entry city;
     Entry prefix;
-    const std::string& message;
+    // With the directory's path (ending with "/") in place of each "@".
+    std::string lines;
   };
+  const std::string user = std::string(kTestDataHome) + "/dialmap/";
+  const std::string nowhere =
+      "Looked in @; dialmap-data init puts the sample data there, or set DIALMAP_DATA to a "
+      "directory that holds them (dialmap-data init --user fills " + user + ").";
+  const std::string only_here = "Looked in @, which holds only the other one.";
   const Case cases[] = {
-      {"both missing", Entry::kNone, Entry::kNone, kCityMessage},
-      {"city table missing", Entry::kNone, Entry::kFile, kCityMessage},
-      {"prefix table missing", Entry::kFile, Entry::kNone, kPrefixMessage},
-      {"city table is a directory", Entry::kDirectory, Entry::kFile, kCityMessage},
-      {"prefix table is a directory", Entry::kFile, Entry::kDirectory, kPrefixMessage},
+      {"both missing", Entry::kNone, Entry::kNone, kCityMessage + "\r\n" + nowhere},
+      {"city table missing", Entry::kNone, Entry::kFile, kCityMessage + "\r\n" + only_here},
+      {"prefix table missing", Entry::kFile, Entry::kNone, kPrefixMessage + "\r\n" + only_here},
+      {"city table is a directory", Entry::kDirectory, Entry::kFile,
+       kCityMessage + "\r\ndialmap: @dmcity.dat: Is a directory"},
+      {"prefix table is a directory", Entry::kFile, Entry::kDirectory,
+       kPrefixMessage + "\r\ndialmap: @dialmap.dat: Is a directory"},
   };
   const std::vector<std::vector<std::string>> command_lines = {
       {}, {"/R"}, {"/r"}, {"818-555-1234"}, {"VAN_NUYS", "818"}};
@@ -49,15 +62,17 @@ TEST(StartUpE2eTest, MissingDataFileGivesOnePlainLineAndStatusOne) {
       TempDataDir dir;
       Place(dir, "dmcity.dat", c.city);
       Place(dir, "dialmap.dat", c.prefix);
+      std::string expected = c.lines + "\r\n";
+      for (size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@')) {
+        expected.replace(at, 1, dir.path() + "/");
+      }
       PtySession session({.binary = DIALMAP_BINARY, .args = args, .working_dir = dir.path()});
       ASSERT_TRUE(session.WaitForExit());
       // Not one control sequence: the terminal's own line discipline turns
       // the line end into CR LF.
-      EXPECT_EQ(session.output(), c.message + "\r\n");
+      EXPECT_EQ(session.output(), expected);
       EXPECT_EQ(session.exit_status(), ExitStatus::Exited(1));
-      EXPECT_EQ(session.RowText(1), c.message);
-      EXPECT_EQ(session.cursor().row, 2);
-      EXPECT_EQ(session.cursor().col, 1);
+      EXPECT_EQ(session.RowText(1), expected.substr(0, std::min(expected.find('\r'), size_t{80})));
     }
   }
 }

@@ -126,7 +126,7 @@ TEST(TerminalE2eTest, SignalWhileTooSmallGivesTheTerminalBack) {
   PtySession demo(Demo());
   ASSERT_TRUE(demo.WaitForText(kPagePrompt));
   demo.Resize(25, 70);
-  ASSERT_TRUE(demo.WaitForText("needs a terminal of 80 x 25"));
+  ASSERT_TRUE(demo.WaitForText("needs a terminal of 80 x 24"));
   demo.Signal(SIGTERM);
   ASSERT_TRUE(demo.WaitForExit());
   ExpectTerminalGivenBack(demo);
@@ -136,10 +136,18 @@ TEST(TerminalE2eTest, TooSmallATerminalSaysWhatItNeedsAndRedrawsWhenItFits) {
   PtySession demo(Demo());
   ASSERT_TRUE(demo.WaitForText(kPagePrompt));
   demo.Resize(25, 70);
-  ASSERT_TRUE(demo.WaitForText("needs a terminal of 80 x 25"));
+  ASSERT_TRUE(demo.WaitForText("needs a terminal of 80 x 24"));
   EXPECT_FALSE(demo.screen().Contains(kPagePrompt));
+  demo.Resize(23, 80);
+  ASSERT_TRUE(demo.WaitForText("this one is 80 x 23"));
+
+  // 24 rows: the prompt row in the last one, its last cell drawn without
+  // scrolling the screen.
   demo.Resize(24, 80);
-  ASSERT_TRUE(demo.WaitForText("this one is 80 x 24"));
+  ASSERT_TRUE(demo.WaitForText(kPagePrompt));
+  EXPECT_EQ(demo.TextAt(24, 16, 50), kPagePrompt) << demo.Dump();
+  EXPECT_TRUE(DrawnAs(demo, 24, 80, "*", {15, 4})) << demo.Dump();
+  EXPECT_TRUE(DrawnAs(demo, 1, 1, "Screen demo", {14, 1})) << demo.Dump();
 
   demo.Resize(25, 80);
   ASSERT_TRUE(demo.WaitForText(kPagePrompt));

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "platform/headless/headless_display.h"
 #include "screen/primitives.h"
 #include "support/headless_program.h"
+#include "support/scripted_file_calls.h"
 #include "support/screen_text.h"
 
 namespace dialmap {
@@ -229,6 +231,43 @@ TEST(PrefixEditorTest, FailedWriteIsReportedNotConfirmed) {
     EXPECT_EQ(RowTrimmed(fresh.video(), 25), kWaitRow);
     EXPECT_EQ(fresh.data.PrefixBytes(),
               std::filesystem::exists(fresh.data.paths().prefix_file) ? before : "");
+  }
+}
+
+// A read that fails (the current city, or the city typed) ends the editing
+// with the file and the reason as its message, and nothing is written.
+TEST(PrefixEditorTest, FailedReadIsReportedAndNothingIsWritten) {
+  struct Case {
+    const char* name;
+    std::string failing_file;
+    std::string keys;
+    std::vector<std::string> page;
+  };
+  const Case cases[] = {
+      {"the entry", "dialmap.dat", "818\r555\rk",
+       {"Enter area code: 818", "Enter prefix: 555", "", "",
+        "Cannot read dialmap.dat: Input/output error"}},
+      {"the current city", "dmcity.dat", "818\r555\rk",
+       {"Enter area code: 818", "Enter prefix: 555", "", "",
+        "Cannot read dmcity.dat: Input/output error"}},
+      {"the new city", "dmcity.dat", "818\r777\rburbank\rk",
+       {"Enter area code: 818", "Enter prefix: 777", "", "City currently assigned is: UNASSIGNED",
+        "Change to [CR skips]: burbank", "", "Cannot read dmcity.dat: Input/output error"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditorDesk desk;
+    testing::ScriptedFileCalls calls;
+    calls.failing_file = c.failing_file;
+    calls.read_error = EIO;
+    desk.h.program.data.calls = &calls;
+    const std::string before = desk.h.data.PrefixBytes();
+    desk.Run(c.keys);
+    EXPECT_EQ(PageLines(desk.h.video()), c.page);
+    EXPECT_EQ(RowTrimmed(desk.h.video(), 25), kWaitRow);
+    EXPECT_EQ(calls.write_calls, 0);
+    EXPECT_EQ(desk.h.data.PrefixBytes(), before);
+    EXPECT_TRUE(desk.h.program.read_failed);
   }
 }
 

@@ -63,6 +63,26 @@ TEST(SplitQueryWordsTest, OnlyTheFirst200WordsAreKept) {
   EXPECT_EQ(list[199], "200");
 }
 
+TEST(TakeWordsTest, TheFirstWordsAndTheRestAfterTheirBlank) {
+  const struct {
+    std::string_view line;
+    size_t count;
+    std::string_view words, rest;
+  } cases[] = {
+      {"a bb c", 2, "a bb", "c"},
+      {"a bb", 2, "a bb", ""},
+      {"a bb ", 2, "a bb", ""},
+      {"a bb c ", 3, "a bb c", ""},
+      {"a", 2, "a", ""},
+      {"", 2, "", ""},
+  };
+  for (const auto& c : cases) {
+    std::string_view line = c.line;
+    EXPECT_EQ(TakeWords(line, c.count), c.words) << c.line;
+    EXPECT_EQ(line, c.rest) << c.line;
+  }
+}
+
 TEST(CollapseBlanksTest, RunsBecomeOneBlank) {
   EXPECT_EQ(CollapseBlanks("   a    b   "), " a b ");
   EXPECT_EQ(CollapseBlanks(""), "");

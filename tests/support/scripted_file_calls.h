@@ -3,7 +3,9 @@
 // `most` bytes, or fail with `error`), each fdatasync the next of `syncs`
 // (0 succeeds); once a script is used up the calls are the real ones.
 // A lock try fails with `lock_error` when it is set, as on a file system
-// that cannot lock. Pauses between lock tries are added up, not slept.
+// that cannot lock; an open with `open_error`, a read with `read_error`,
+// each only on a path that ends with `failing_file` when that is set.
+// Pauses between lock tries are added up, not slept.
 #pragma once
 
 #include <fcntl.h>
@@ -15,6 +17,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <set>
 #include <string>
 
 #include "platform/files.h"
@@ -28,12 +31,23 @@ class ScriptedFileCalls : public FileCalls {
     int error = 0;
   };
 
+  int Open(const char* path, int flags) override {
+    const bool failing = failing_file.empty() || std::string(path).ends_with(failing_file);
+    if (failing && open_error != 0) return static_cast<int>(Fail(open_error));
+    const int fd = FileCalls::Open(path, flags);
+    if (failing && fd >= 0) failing_fds_.insert(fd);
+    return fd;
+  }
+  int Close(int fd) override {
+    failing_fds_.erase(fd);
+    return FileCalls::Close(fd);
+  }
   int TryLock(int fd, struct flock* lock) override {
     if (lock_error != 0) return static_cast<int>(Fail(lock_error));
     return FileCalls::TryLock(fd, lock);
   }
   ssize_t ReadAt(int fd, void* buffer, size_t count, off_t offset) override {
-    if (read_error != 0) return Fail(read_error);
+    if (read_error != 0 && failing_fds_.contains(fd)) return Fail(read_error);
     return FileCalls::ReadAt(fd, buffer, count, offset);
   }
   ssize_t WriteAt(int fd, const void* buffer, size_t count, off_t offset) override {
@@ -59,6 +73,8 @@ class ScriptedFileCalls : public FileCalls {
   std::deque<Write> writes;
   std::deque<int> syncs;
   size_t most_per_write = SIZE_MAX;
+  std::string failing_file;
+  int open_error = 0;
   int read_error = 0;
   int lock_error = 0;
   int write_calls = 0;
@@ -70,6 +86,8 @@ class ScriptedFileCalls : public FileCalls {
     errno = error;
     return -1;
   }
+
+  std::set<int> failing_fds_;
 };
 
 // An open file description of its own with a lock on the whole file, as

@@ -50,5 +50,23 @@ TEST(Cp437Test, Utf8EncodingAndDecoding) {
   EXPECT_EQ(DecodeUtf8("\x80").used, 1u);
 }
 
+// What is written is well-formed whatever the code point: one outside
+// Unicode or a surrogate comes out as U+FFFD.
+TEST(Cp437Test, Utf8WrittenIsWellFormed) {
+  const struct {
+    char32_t ch;
+    const char* bytes;
+  } cases[] = {
+      {U'\x7F', "\x7F"},           {U'\x80', "\xC2\x80"},        {U'\xD7FF', "\xED\x9F\xBF"},
+      {0xD800, "\xEF\xBF\xBD"},     {0xDFFF, "\xEF\xBF\xBD"},     {U'\xE000', "\xEE\x80\x80"},
+      {U'\U0010FFFF', "\xF4\x8F\xBF\xBF"}, {0x110000, "\xEF\xBF\xBD"}, {0x7FFFFFFF, "\xEF\xBF\xBD"},
+  };
+  for (const auto& c : cases) {
+    std::string out;
+    AppendUtf8(c.ch, out);
+    EXPECT_EQ(out, c.bytes) << std::hex << static_cast<uint32_t>(c.ch);
+  }
+}
+
 }  // namespace
 }  // namespace dialmap

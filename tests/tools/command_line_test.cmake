@@ -71,6 +71,28 @@ foreach(directory cwd init/new)
   endforeach()
 endforeach()
 
+# init --user: the user's data directory, made with its parents, from
+# XDG_DATA_HOME or else HOME; without either there is none.
+function(init_user expected_result)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env ${ARGN} "${TOOL}" init --user
+                  RESULT_VARIABLE result ERROR_VARIABLE errors)
+  if(NOT result EQUAL expected_result)
+    message(FATAL_ERROR "init --user with ${ARGN}: exit ${result}, expected ${expected_result}\n${errors}")
+  endif()
+endfunction()
+init_user(0 XDG_DATA_HOME=${WORK}/xdg HOME=${WORK}/unused)
+init_user(0 --unset=XDG_DATA_HOME HOME=${WORK}/home)
+init_user(1 XDG_DATA_HOME=${WORK}/xdg)  # already there
+init_user(1 --unset=XDG_DATA_HOME --unset=HOME)
+foreach(directory xdg/dialmap home/.local/share/dialmap)
+  foreach(name dialmap.dat dmcity.dat)
+    expect_same("${SAMPLE}/${name}" "${WORK}/${directory}/${name}")
+  endforeach()
+endforeach()
+if(EXISTS "${WORK}/unused")
+  message(FATAL_ERROR "init --user used HOME though XDG_DATA_HOME was set")
+endif()
+
 foreach(present dialmap.dat DMCITY.DAT)
   file(REMOVE_RECURSE "${WORK}/taken")
   file(WRITE "${WORK}/taken/${present}" "mine")

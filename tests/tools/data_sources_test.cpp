@@ -30,21 +30,16 @@ std::vector<std::string> Messages(const std::vector<SourceError>& errors) {
 
 std::string Record(const std::string& name) { return name + std::string(16 - name.size(), ' '); }
 
-// A valid image: every byte value a record may hold, every city number an
-// entry may hold, valid settings, spare bytes 0.
+// Any pair of files of the right sizes: every byte drawn at random, a
+// quarter of the city bytes blanks (so that names have blanks inside, in
+// front and behind).
 DataImage ArbitraryImage(unsigned seed) {
   std::mt19937 random(seed);
   DataImage image{std::string(kPrefixFileSize, '\0'), std::string(kCityFileSize, ' ')};
-  for (int area_index = 1; area_index <= kAreaCodeCount; ++area_index) {
-    for (int prefix = kFirstPrefix; prefix <= kLastPrefix; ++prefix) {
-      image.prefix_file[static_cast<size_t>(PrefixEntryOffset(area_index, prefix))] =
-          static_cast<char>(random() % 204);
-    }
+  for (char& byte : image.prefix_file) byte = static_cast<char>(random() % 256);
+  for (char& byte : image.city_file) {
+    if (random() % 4 != 0) byte = static_cast<char>(random() % 256);
   }
-  for (size_t i = 0; i < image.city_file.size(); ++i) {
-    if (random() % 4 != 0) image.city_file[i] = static_cast<char>(1 + random() % 255);
-  }
-  image.prefix_file.replace(kSettingsOffset, 4, std::string{15, 0, 8, 50});
   return image;
 }
 
@@ -83,7 +78,7 @@ TEST(DataSourcesTest, BuildsEveryFieldAtItsOffsetAndDumpsItBack) {
 }
 
 TEST(DataSourcesTest, DumpedSourcesBuildTheSameBytesAndDumpTheSameText) {
-  for (unsigned seed : {1u, 2u, 3u}) {
+  for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
     const DataImage image = ArbitraryImage(seed);
     const DumpResult dumped = DumpImage(image);
     ASSERT_TRUE(dumped.sources) << ::testing::PrintToString(Messages(dumped.errors));
@@ -95,6 +90,7 @@ TEST(DataSourcesTest, DumpedSourcesBuildTheSameBytesAndDumpTheSameText) {
     ASSERT_TRUE(again.sources);
     EXPECT_EQ(again.sources->cities, dumped.sources->cities);
     EXPECT_EQ(again.sources->prefixes, dumped.sources->prefixes);
+    EXPECT_EQ(again.sources->settings, dumped.sources->settings);
   }
 }
 
@@ -113,18 +109,27 @@ TEST(DataSourcesTest, EveryFaultNamesItsFileAndLineAndStopsTheBuild) {
       {kCities, "99999999999,A\n", "cities.csv:1: city number 99999999999 is outside 1 to 203"},
       {kCities, "7,A\n8,B\n7,C\n", "cities.csv:3: city number 7 already given on line 1"},
       {kCities, "1,ABCDEFGHIJKLMNOPQ\n", "cities.csv:1: name \"ABCDEFGHIJKLMNOPQ\" has 17 characters, at most 16"},
-      {kCities, "1,EURO €\n", "cities.csv:1: character € has no code page 437 form"},
+      {kCities, "1,EURO €\n", "cities.csv:1: name holds €, which has no code page 437 form"},
       {kCities, "1,BAD \xFF\n", "cities.csv:1: name is not valid UTF-8"},
       {kCities, "1,TAB\tIN\n", "cities.csv:1: name holds a control character"},
       {kCities, "1,\"OPEN\n", "cities.csv:1: unbalanced quotes"},
       {kPrefixes, "212,555,1\n", "prefixes.csv:1: unknown area code 212"},
       {kPrefixes, "818,200,1\n", "prefixes.csv:1: prefix 200 is outside 201 to 999"},
       {kPrefixes, "818,1000,1\n", "prefixes.csv:1: prefix 1000 is outside 201 to 999"},
-      {kPrefixes, "818,555,204\n", "prefixes.csv:1: city number 204 is outside 0 to 203"},
+      {kPrefixes, "818,555,256\n", "prefixes.csv:1: city number 256 is outside 0 to 255"},
       {kPrefixes, "818,5x5,1\n", "prefixes.csv:1: prefix \"5x5\" is not a number"},
       {kPrefixes, "818,555\n", "prefixes.csv:1: expected area code,prefix,city number, found 2 field(s)"},
       {kPrefixes, "818,555,1\n213,555,1\n818,555,0\n", "prefixes.csv:3: 818-555 already assigned on line 1"},
-      {kSettingsFile, kSettings + "colour,1\n", "settings.csv:5: unknown setting \"colour\" (highlight, foreground, background or rows)"},
+      {kSettingsFile, kSettings + "colour,1\n",
+       "settings.csv:5: unknown setting \"colour\" (highlight, foreground, background, rows, <setting> byte or "
+       "spare <area code>)"},
+      {kSettingsFile, kSettings + "spare 212,1\n",
+       "settings.csv:5: unknown setting \"spare 212\" (highlight, foreground, background, rows, <setting> byte or "
+       "spare <area code>)"},
+      {kSettingsFile, kSettings + "spare 818,256\n", "settings.csv:5: spare 818 must be 0 to 255, not 256"},
+      {kSettingsFile, kSettings + "spare 818,0\nspare 818,1\n", "settings.csv:6: spare 818 already given on line 5"},
+      {kSettingsFile, kSettings + "rows byte,24\n", "settings.csv:5: rows already given on line 4"},
+      {kSettingsFile, kSettings + "spare 909,x\n", "settings.csv:5: spare 909 \"x\" is not a number"},
       {kSettingsFile, "highlight,16\n" + kSettings, "settings.csv:1: highlight must be 0 to 15, not 16"},
       {kSettingsFile, "rows,30\n" + kSettings, "settings.csv:1: rows must be 25, 43 or 50, not 30"},
       {kSettingsFile, kSettings + "rows,50\n", "settings.csv:5: rows already given on line 4"},
@@ -152,36 +157,55 @@ TEST(DataSourcesTest, ReportsTheFaultsOfAllFilesTogether) {
 }
 
 TEST(DataSourcesTest, WarnsOfEntriesTheProgramWillNotShowAsWritten) {
-  const BuildResult built = BuildImage({"1,BURBANK\n", "213,201,1\n818,202,2\n818,203,1\n", kSettings});
+  const BuildResult built =
+      BuildImage({"1,BURBANK\n", "213,201,1\n818,202,2\n818,203,1\n818,204,230\n", kSettings});
   ASSERT_TRUE(built.image);
   EXPECT_EQ(Messages(built.warnings),
-            (std::vector<std::string>{"prefixes.csv:1: city 1 belongs to area code 818, not 213",
-                                      "prefixes.csv:2: city 2 is an all-blank record, so the prefix reads as unassigned"}));
+            (std::vector<std::string>{
+                "prefixes.csv:1: city 1 belongs to area code 818, not 213",
+                "prefixes.csv:2: city 2 is an all-blank record, so the prefix reads as unassigned",
+                "prefixes.csv:4: city 230 is past the 203 records, so the prefix reads as a city of 16 code 0 characters"}));
 }
 
-TEST(DataSourcesTest, RefusesToDumpWhatSourcesCannotHold) {
+TEST(DataSourcesTest, RefusesToDumpFilesOfOtherSizes) {
   const DataImage good = ArbitraryImage(4);
+  const DumpResult dumped = DumpImage({good.prefix_file.substr(0, 6000), good.city_file + "x"});
+  EXPECT_FALSE(dumped.sources);
+  EXPECT_EQ(Messages(dumped.errors),
+            (std::vector<std::string>{"dialmap.dat: 6000 bytes, expected 6404", "dmcity.dat: 3249 bytes, expected 3248"}));
+}
+
+// Bytes dialmap never writes, or gives no meaning to, are dumped as they
+// are, each on a line of its own, and build back.
+TEST(DataSourcesTest, BytesOutsideTheUsualValuesAreDumpedAsTheyAre) {
+  const std::vector<std::string> usual_settings = Records(kSettings);
+  const BuildResult sound = BuildImage({"1,A\n203,ABC\n", "213,555,1\n", kSettings});
+  ASSERT_TRUE(sound.image);
+  enum Source { kCities, kPrefixes, kSettingsFile };
   const struct {
-    DataImage image;
-    std::vector<std::string> faults;
+    int32_t offset;  // of the prefix file, or of the city file when negative (-1 - offset)
+    char byte;
+    Source source;
+    std::vector<std::string> records;
   } kCases[] = {
-      {{good.prefix_file.substr(0, 6000), good.city_file + "x"},
-       {"dialmap.dat: 6000 bytes, expected 6404", "dmcity.dat: 3249 bytes, expected 3248"}},
-      {{std::string(good.prefix_file).replace(1599, 1, "\x07"), good.city_file},
-       {"dialmap.dat: offset 1599, the spare byte of the 213 block, holds 7 where sources always give 0"}},
-      {{std::string(good.prefix_file).replace(1154, 1, "\xCC"), good.city_file},
-       {"dialmap.dat: offset 1154 (213-555) holds city number 204, above 203"}},
-      {{std::string(good.prefix_file).replace(6401, 1, "\x10"), good.city_file},
-       {"dialmap.dat: offset 6401 (foreground) holds 16; foreground must be 0 to 15"}},
-      {{std::string(good.prefix_file).replace(6403, 1, "\x18"), good.city_file},
-       {"dialmap.dat: offset 6403 (rows) holds 24; rows must be 25, 43 or 50"}},
-      {{good.prefix_file, std::string(good.city_file).replace(3247, 1, std::string(1, '\0'))},
-       {"dmcity.dat: record 203 holds code 0, which a source cannot hold"}},
+      {1599, 7, kSettingsFile, {"highlight,14", "foreground,7", "background,1", "rows,43", "spare 213,7"}},
+      {1154, '\xCC', kPrefixes, {"213,555,204"}},
+      {6401, 16, kSettingsFile, {"highlight,14", "background,1", "rows,43", "foreground byte,16"}},
+      {6403, 24, kSettingsFile, {"highlight,14", "foreground,7", "background,1", "rows byte,24"}},
+      {-1 - 3234, '\0', kCities, {"1,A", "203,AB\u2400"}},
   };
   for (const auto& c : kCases) {
-    const DumpResult dumped = DumpImage(c.image);
-    EXPECT_FALSE(dumped.sources);
-    EXPECT_EQ(Messages(dumped.errors), c.faults);
+    DataImage image = *sound.image;
+    (c.offset >= 0 ? image.prefix_file[static_cast<size_t>(c.offset)]
+                   : image.city_file[static_cast<size_t>(-1 - c.offset)]) = c.byte;
+    const DumpResult dumped = DumpImage(image);
+    ASSERT_TRUE(dumped.sources) << c.offset;
+    const SourceTexts& s = *dumped.sources;
+    EXPECT_EQ(Records(c.source == kCities ? s.cities : c.source == kPrefixes ? s.prefixes : s.settings), c.records);
+    const BuildResult built = BuildImage(s);
+    ASSERT_TRUE(built.image) << ::testing::PrintToString(Messages(built.errors));
+    EXPECT_EQ(built.image->prefix_file, image.prefix_file) << c.offset;
+    EXPECT_EQ(built.image->city_file, image.city_file) << c.offset;
   }
 }
 

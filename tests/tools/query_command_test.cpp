@@ -1,14 +1,17 @@
 // dialmap-data query as a program: words or standard input in, records
 // out; bad lines never stop the stream; output that cannot be written and
-// damaged data end with status 1 and a message.
+// missing or unreadable data end with status 1 and a message.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "e2e/harness/child_process.h"
 #include "e2e/harness/piped_run.h"
 #include "support/test_data_dir.h"
 
@@ -54,11 +57,23 @@ TEST(QueryCommandTest, WordsOfTheCommandLineAreSplitAsTheBatchRunSplitsThem) {
   EXPECT_EQ(cut.out, kHeader + "??,error,,,,,Unrecognized format\r\n" + kVanNuys);
 }
 
-TEST(QueryCommandTest, JsonLines) {
-  const PipedResult run = Query({"--format=jsonl", "818-555-1234"});
-  EXPECT_EQ(run.out,
-            "{\"query\":\"818-555-1234\",\"kind\":\"number\",\"area_code\":\"818\",\"prefix\":\"555\","
-            "\"city\":\"VAN NUYS\",\"zone\":\"LOCAL\",\"error\":\"\"}\n");
+TEST(QueryCommandTest, OutputForms) {
+  const std::string json =
+      "{\"query\":\"818-555-1234\",\"kind\":\"number\",\"area_code\":\"818\",\"prefix\":\"555\","
+      "\"city\":\"VAN NUYS\",\"zone\":\"LOCAL\",\"error\":\"\"}\n";
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--format=jsonl"}, json},
+      {{"--format", "jsonl", "--no-header"}, json},
+      {{"--no-header"}, kVanNuys},
+      {{"--format=csv", "--no-header"}, kVanNuys},
+      {{"--no-header", "--format=csv"}, kVanNuys},
+  };
+  for (auto [args, out] : cases) {
+    args.push_back("818-555-1234");
+    const PipedResult run = Query(args);
+    EXPECT_EQ(run.status, ExitStatus::Exited(0)) << run.err;
+    EXPECT_EQ(run.out, out) << ::testing::PrintToString(args);
+  }
 }
 
 TEST(QueryCommandTest, LinesOfStandardInputWhateverTheyHold) {
@@ -98,15 +113,17 @@ TEST(QueryCommandTest, OutputThatCannotBeWrittenEndsWithStatusOne) {
   }
 }
 
-TEST(QueryCommandTest, DamagedOrMissingDataGivesOneMessageBeforeAnyOutput) {
-  testing::TestDataDir damaged;
-  damaged.SetPrefixBytes(std::string(6000, '\0'));
-  damaged.SetEntry(1, 201, 0);
-  testing::TestDataDir empty;
-  std::remove(empty.paths().city_file.c_str());
+// Whatever the files hold is answered (another test compares those
+// answers with the batch run's); only files that cannot be read stop it.
+TEST(QueryCommandTest, MissingOrUnreadableDataGivesOneMessageBeforeAnyOutput) {
+  testing::TestDataDir no_city_file;
+  std::remove(no_city_file.paths().city_file.c_str());
+  testing::TestDataDir not_a_file;
+  std::remove(not_a_file.paths().prefix_file.c_str());
+  std::filesystem::create_directory(not_a_file.paths().prefix_file);
   const std::pair<std::string, std::string> cases[] = {
-      {damaged.directory(), "dialmap.dat: 6000 bytes, expected 6404\n"},
-      {empty.directory(), "dmcity.dat: No such file or directory\n"},
+      {no_city_file.directory(), "dmcity.dat: No such file or directory\n"},
+      {not_a_file.directory(), "dialmap.dat: not a regular file\n"},
   };
   for (const auto& [directory, message] : cases) {
     const PipedResult run = Tool({"query", "--data", directory, "818"});
@@ -115,6 +132,7 @@ TEST(QueryCommandTest, DamagedOrMissingDataGivesOneMessageBeforeAnyOutput) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
   }
+  std::filesystem::remove(not_a_file.paths().prefix_file);
 }
 
 TEST(QueryCommandTest, BadOptionsAreUsageErrors) {
@@ -126,6 +144,84 @@ TEST(QueryCommandTest, BadOptionsAreUsageErrors) {
   }
   // After "--" every argument is a word.
   EXPECT_EQ(Query({"--", "--x"}).out, kHeader + "--x,error,,,,,Unrecognized format\r\n");
+}
+
+TEST(QueryCommandTest, HelpTellsTheOptionsAndReadsNoData) {
+  for (const char* help : {"--help", "-h"}) {
+    const PipedResult run = Tool({"query", "--data", "/nowhere", help});
+    EXPECT_EQ(run.status, ExitStatus::Exited(0)) << run.err;
+    EXPECT_EQ(run.out.rfind("Usage: dialmap-data query [--format csv|jsonl] [--no-header] [--data <data-dir>]", 0), 0u)
+        << run.out;
+    for (const char* option : {"--format", "--no-header", "--data", "-- ", "-h, --help"}) {
+      EXPECT_NE(run.out.find("\n  " + std::string(option)), std::string::npos) << option;
+    }
+  }
+}
+
+// A program that writes a line and then waits for its answer gets it:
+// the answers are written out before the query waits for more input.
+TEST(QueryCommandTest, AnswersEachLineBeforeWaitingForTheNext) {
+  e2e::PipedCoProcess query(
+      {.binary = DIALMAP_DATA_TOOL, .args = {"query", "--data", DIALMAP_SAMPLE_DIR}, .limit = kLimit});
+  const std::pair<std::string, std::string> exchanges[] = {
+      {"818-555-1234\n", kHeader + kVanNuys},
+      {"150\n", "150,error,,,,,Prefix too low\r\n"},
+  };
+  for (const auto& [line, answer] : exchanges) {
+    ASSERT_TRUE(query.Write(line));
+    EXPECT_EQ(query.Read(answer.size(), kLimit), answer);
+  }
+  const PipedResult end = query.Finish();
+  EXPECT_EQ(end.status, ExitStatus::Exited(0)) << end.err;
+  EXPECT_EQ(end.out, "");
+}
+
+// The first line in which two outputs differ, or the empty text (a diff
+// of the whole outputs would take long).
+std::string FirstDifference(const std::string& a, const std::string& b) {
+  std::istringstream a_lines(a);
+  std::istringstream b_lines(b);
+  std::string a_line, b_line;
+  for (int number = 1;; ++number) {
+    const bool a_more = static_cast<bool>(std::getline(a_lines, a_line));
+    const bool b_more = static_cast<bool>(std::getline(b_lines, b_line));
+    if (!a_more && !b_more) return "";
+    if (a_more != b_more || a_line != b_line) {
+      return "line " + std::to_string(number) + ": " + (a_more ? a_line : "(none)") + " | " +
+             (b_more ? b_line : "(none)");
+    }
+  }
+}
+
+// Lines of every kind of word but those whose records name their line,
+// which count lines within a chunk.
+std::string CallRecordLines() {
+  const char* const kWords[] = {"818-555-1234", "555-1234 818-555", "VAN_NUYS", "150", "", "213-818\r", "909", "café"};
+  std::string lines;
+  for (int i = 0; i < 3000; ++i) {
+    lines += i % 7 == 0 ? kWords[(i / 7) % std::size(kWords)] : "310-" + std::to_string(201 + i % 799) + "-0000";
+    lines += "\n";
+  }
+  return lines;
+}
+
+// The form docs/pipelines.md shows: one header, then chunks of the input
+// answered by jobs of their own, in input order.
+TEST(QueryCommandTest, ChunksUnderGnuParallelGiveTheRecordsOfOneRun) {
+  if (!e2e::FindProgram("parallel")) GTEST_SKIP() << "GNU parallel is not installed (Debian package parallel)";
+  const std::string input = CallRecordLines();
+  const PipedResult one_run = QueryInput(input);
+  ASSERT_EQ(one_run.status, ExitStatus::Exited(0)) << one_run.err;
+  const PipedResult chunked = e2e::RunPiped(
+      {.binary = "/bin/sh",
+       .args = {"-c",
+                "{ \"$0\" query --data \"$1\" </dev/null;"
+                "  parallel --pipe --keep-order --block 20k -j 4 \"$0\" query --data \"$1\" --no-header; }",
+                DIALMAP_DATA_TOOL, DIALMAP_SAMPLE_DIR},
+       .input = input,
+       .limit = std::chrono::seconds(60)});
+  ASSERT_EQ(chunked.status, ExitStatus::Exited(0)) << chunked.err;
+  EXPECT_EQ(FirstDifference(chunked.out, one_run.out), "");
 }
 
 }  // namespace

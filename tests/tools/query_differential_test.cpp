@@ -2,11 +2,13 @@
 // (its pipe output) say the same, word by word: each word's records are
 // turned back into the lines the screen program prints for it, and those
 // must be the lines the batch run printed. Words from a table and words
-// made at random.
+// made at random, over the sample and over files of random bytes (short,
+// long and of the right sizes), which also dump and build back.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <sstream>
 #include <string>
@@ -39,23 +41,46 @@ std::string Trimmed(const std::string& text) {
   return first == std::string::npos ? "" : text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-std::string Padded(std::string text, size_t width) {
-  text.resize(std::max(width, text.size()), ' ');
-  return text;
+// Columns on the screen: one a character, whatever its UTF-8 length.
+size_t Width(const std::string& utf8) {
+  return static_cast<size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
-// The words are ASCII without commas or quotes, and so are the sample's
-// city names: no field is quoted.
+std::string Padded(std::string text, size_t width) {
+  return text + std::string(width - std::min(width, Width(text)), ' ');
+}
+
+// RFC 4180 records after the header line; a field is quoted where it holds
+// a comma or a quote (city names of random bytes do).
 std::vector<Record> ParseCsv(const std::string& csv) {
+  std::vector<std::vector<std::string>> rows(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (size_t i = 0; i < csv.size(); ++i) {
+    const char c = csv[i];
+    std::string& field = rows.back().back();
+    if (quoted) {
+      if (c != '"') {
+        field += c;
+      } else if (i + 1 < csv.size() && csv[i + 1] == '"') {
+        field += csv[++i];
+      } else {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      rows.back().emplace_back();
+    } else if (c == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n') {
+      rows.emplace_back(1);
+      ++i;
+    } else {
+      field += c;
+    }
+  }
+  rows.pop_back();  // after the last line end
   std::vector<Record> records;
-  std::istringstream lines(csv);
-  std::string line;
-  std::getline(lines, line);  // the header
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::vector<std::string> f;
-    std::istringstream fields(line);
-    for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
+  for (size_t i = 1; i < rows.size(); ++i) {
+    std::vector<std::string>& f = rows[i];
     f.resize(7);
     records.push_back({f[0], f[1], f[2], f[3], f[4], f[5], f[6]});
   }
@@ -73,16 +98,20 @@ std::string ResultLine(const Record& r) {
          " area code" + ZoneSuffix(r.zone);
 }
 
+// A row ends with its last entry's city as the record gives it: the pipe
+// output cuts a row's trailing blanks, which the record has cut from the
+// name, but keeps code 0, which shows as a blank on the screen and in the
+// record alike.
 void AddListing(const std::vector<Record>& records, std::vector<std::string>& lines) {
   lines.push_back("AREA CODE " + Upper(records[0].query));
   lines.push_back("-------------");
   std::string row;
   for (size_t i = 0; i < records.size(); ++i) {
     const Record& r = records[i];
-    const std::string entry = " " + r.prefix + " - " + (r.city.empty() ? "NOT ASSIGNED" : Padded(r.city, 16));
-    row += i % 3 == 0 ? entry : Padded("", (i % 3 == 1 ? 26 : 54) - row.size()) + entry;
+    const std::string entry = " " + r.prefix + " - " + (r.city.empty() ? "NOT ASSIGNED" : r.city);
+    row += i % 3 == 0 ? entry : Padded("", (i % 3 == 1 ? 26 : 54) - Width(row)) + entry;
     if (i % 3 == 2 || i + 1 == records.size()) {
-      lines.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+      lines.push_back(row);
       row.clear();
     }
   }
@@ -145,10 +174,10 @@ std::vector<std::string> TableWords() {
           "&H333", "20.1E1", "999", "201", "805-999-0000", "LOS_ANGELES", "LOS_ANGELES_15", "ABC"};
 }
 
-std::vector<std::string> RandomWords(size_t count) {
+std::vector<std::string> RandomWords(size_t count, unsigned seed = 20261223) {
   static const std::string kAlphabet = "0123456789012345678901234567890123456789-----_ABEHLNSUVXYZaeh.&+#";
   static const std::vector<std::string> kShapes = {"###-###-####", "###-###", "###-####", "###"};
-  std::mt19937 random(20261223);
+  std::mt19937 random(seed);
   std::vector<std::string> words;
   while (words.size() < count) {
     std::string word;
@@ -164,17 +193,13 @@ std::vector<std::string> RandomWords(size_t count) {
   return words;
 }
 
-TEST(QueryDifferentialTest, RecordsSayWhatTheBatchRunPrints) {
-  testing::TestDataDir data;
-  data.SetPrefixBytes(testing::TestDataDir::ReadFile(std::string(DIALMAP_SAMPLE_DIR) + "/dialmap.dat"));
-  data.SetCityBytes(testing::TestDataDir::ReadFile(std::string(DIALMAP_SAMPLE_DIR) + "/dmcity.dat"));
-  std::vector<std::string> words = TableWords();
-  for (const std::string& word : RandomWords(300)) words.push_back(word);
-
+// The query's records for `words` against the batch run's pipe output,
+// word by word, in `directory`.
+void ExpectTheBatchRunsAnswers(const std::string& directory, const std::vector<std::string>& words) {
   // A command line, like a line of input, holds up to 200 words.
   std::vector<Record> records;
   for (size_t first = 0; first < words.size(); first += 100) {
-    std::vector<std::string> args = {"query", "--data", data.directory(), "--"};
+    std::vector<std::string> args = {"query", "--data", directory, "--"};
     args.insert(args.end(), words.begin() + static_cast<std::ptrdiff_t>(first),
                 words.begin() + static_cast<std::ptrdiff_t>(std::min(first + 100, words.size())));
     const PipedResult query = RunPiped({.binary = DIALMAP_DATA_TOOL, .args = args, .limit = kLimit});
@@ -190,9 +215,83 @@ TEST(QueryDifferentialTest, RecordsSayWhatTheBatchRunPrints) {
     std::vector<Record> own;
     while (next < records.size() && records[next].query == as_split) own.push_back(records[next++]);
     ASSERT_FALSE(own.empty());
-    EXPECT_EQ(ScreenLines(own), BatchLines(word, data.directory()));
+    EXPECT_EQ(ScreenLines(own), BatchLines(word, directory));
   }
   EXPECT_EQ(next, records.size());
+}
+
+TEST(QueryDifferentialTest, RecordsSayWhatTheBatchRunPrints) {
+  testing::TestDataDir data;
+  data.SetPrefixBytes(testing::TestDataDir::ReadFile(std::string(DIALMAP_SAMPLE_DIR) + "/dialmap.dat"));
+  data.SetCityBytes(testing::TestDataDir::ReadFile(std::string(DIALMAP_SAMPLE_DIR) + "/dmcity.dat"));
+  std::vector<std::string> words = TableWords();
+  for (const std::string& word : RandomWords(300)) words.push_back(word);
+  ExpectTheBatchRunsAnswers(data.directory(), words);
+}
+
+std::string RandomBytes(size_t size, std::mt19937& random) {
+  std::string bytes(size, '\0');
+  for (char& byte : bytes) byte = static_cast<char>(random() % 256);
+  return bytes;
+}
+
+// Cities that words of the table name, each at a number of the area code
+// the name belongs to, stored in the case given, where the file has room.
+void PutCities(std::string& city_file) {
+  const std::pair<int, std::string> cities[] = {
+      {16, "VAN NUYS"}, {5, "burbank"}, {40, "LOS ANGELES 3"}, {130, "SUNLAND-TUJUNGA"}, {201, "Glendale"}};
+  for (const auto& [number, name] : cities) {
+    const size_t offset = static_cast<size_t>(number - 1) * 16;
+    if (offset + 16 <= city_file.size()) city_file.replace(offset, 16, Padded(name, 16));
+  }
+}
+
+// Dumped and built again, files of the two sizes come back byte for
+// byte; any other size is refused, naming it.
+void ExpectDumpAndBuildBack(const testing::TestDataDir& data) {
+  const std::string sources = data.directory() + "sources";
+  const std::string built = data.directory() + "built";
+  const PipedResult dump = RunPiped({.binary = DIALMAP_DATA_TOOL, .args = {"dump", data.directory(), sources}});
+  const std::string prefix_file = data.PrefixBytes();
+  const std::string city_file = data.CityBytes();
+  if (prefix_file.size() != 6404 || city_file.size() != 3248) {
+    EXPECT_EQ(dump.status, ExitStatus::Exited(1));
+    const size_t size = prefix_file.size() != 6404 ? prefix_file.size() : city_file.size();
+    EXPECT_NE(dump.err.find(": " + std::to_string(size) + " bytes, expected "), std::string::npos) << dump.err;
+    return;
+  }
+  ASSERT_EQ(dump.status, ExitStatus::Exited(0)) << dump.err;
+  const PipedResult build = RunPiped({.binary = DIALMAP_DATA_TOOL, .args = {"build", sources, built}});
+  ASSERT_EQ(build.status, ExitStatus::Exited(0)) << build.err;
+  EXPECT_EQ(testing::TestDataDir::ReadFile(built + "/dialmap.dat"), prefix_file);
+  EXPECT_EQ(testing::TestDataDir::ReadFile(built + "/dmcity.dat"), city_file);
+  std::filesystem::remove_all(sources);
+  std::filesystem::remove_all(built);
+}
+
+// Every byte at random: spare bytes, settings out of range, city numbers
+// past the 203 records, code 0 in names. Short files read as zeros past
+// their end; a long city file gives those city numbers the records it
+// holds past the 203rd.
+TEST(QueryDifferentialTest, FilesOfRandomBytesAreAnsweredAsTheBatchRunAnswersThem) {
+  const struct {
+    unsigned seed;
+    size_t prefix_size;
+    size_t city_size;
+  } kImages[] = {{1, 6404, 3248}, {2, 6404, 3248}, {3, 6404, 3248}, {4, 3000, 1000}, {5, 0, 0}, {6, 7000, 4000}};
+  for (const auto& image : kImages) {
+    SCOPED_TRACE("seed " + std::to_string(image.seed));
+    std::mt19937 random(image.seed);
+    testing::TestDataDir data;
+    data.SetPrefixBytes(RandomBytes(image.prefix_size, random));
+    std::string city_file = RandomBytes(image.city_size, random);
+    PutCities(city_file);
+    data.SetCityBytes(city_file);
+    std::vector<std::string> words = TableWords();
+    for (const std::string& word : RandomWords(40, image.seed)) words.push_back(word);
+    ExpectTheBatchRunsAnswers(data.directory(), words);
+    ExpectDumpAndBuildBack(data);
+  }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // What the units that read the child's output share about its escape
 // and control sequences: the classes of their bytes, the run of parameter
 // bytes taken into a held sequence, and the parameters (CSI 1;2;3 x): a
-// walk over them and the value of one.
+// walk over them and the value of one; and the UTF-8 character that the
+// end of a read may cut.
 #pragma once
 
 #include <charconv>
@@ -57,6 +58,22 @@ inline int NthParam(std::string_view params, int index, int missing = 0) {
     if (at++ == index) value = ParamValue(param, missing);
   });
   return value;
+}
+
+inline size_t Utf8Length(unsigned char lead) {
+  return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
+}
+
+inline bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
+
+// How many bytes at the end start a UTF-8 character still unfinished.
+inline size_t UnfinishedTail(std::string_view bytes) {
+  for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const char c = bytes[bytes.size() - back];
+    if (IsContinuation(c)) continue;
+    return Utf8Length(static_cast<unsigned char>(c)) > back ? back : 0;
+  }
+  return 0;
 }
 
 }  // namespace dialmap::csi

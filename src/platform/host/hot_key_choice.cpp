@@ -1,13 +1,18 @@
 #include "platform/host/hot_key_choice.h"
 
+#include <vector>
+
+#include "platform/host/terminal_facts.h"
+
 namespace dialmap {
 namespace {
 
 constexpr const char* kWhatWorks =
     "/R needs a terminal that reports Ctrl and Shift pressed on their own, for the hot key "
     "Ctrl+Shift: kitty, foot, WezTerm, Ghostty, a recent Alacritty (the kitty keyboard "
-    "protocol), the Linux console, or a terminal of an X11 session that reports its focus "
-    "(xterm and most others). Here ";
+    "protocol), the Linux console, or a terminal that reports its focus or has an X window of "
+    "its own (xterm and most others), where the X server or the keyboards in /dev/input show "
+    "the keys. Here ";
 
 // Why the X server cannot see the keys; "@" stands for the display's name.
 constexpr struct {
@@ -23,11 +28,29 @@ constexpr struct {
      "as ssh -X makes, is not shown it)"},
 };
 
+constexpr const char* kInMultiplexer =
+    "inside tmux or GNU screen the terminal's kitty keyboard protocol does not reach /R (start "
+    "/R first, then tmux or screen in its session)";
+constexpr const char* kNotAnXClient =
+    "on Wayland the X server sees only the keys of X programs, and this terminal is none (no "
+    "WINDOWID, no X window of its process)";
+constexpr const char* kUrxvtIso14755 =
+    "urxvt takes Ctrl+Shift for its ISO 14755 mode, which eats the next key: set "
+    "URxvt.iso14755: false and URxvt.iso14755_52: false in ~/.Xresources, load them (xrdb "
+    "-merge ~/.Xresources) and start urxvt afresh";
 constexpr const char* kNoFocusReports = "the terminal does not report its focus (mode 1004)";
+constexpr const char* kNoXWindow =
+    ", and its X window is not known (WINDOWID is not set, and the active window is not its)";
+// "@" stands for the group's name.
+constexpr const char* kDevicesDenied =
+    "the keyboards in /dev/input can be read only by the @ group: add yourself to it (sudo "
+    "adduser $USER @, then log in again; every program you run can then read all your "
+    "keystrokes)";
+constexpr const char* kNoKeyboard = "no keyboard was found in /dev/input";
 constexpr const char* kWhatToTry =
     ". Run /R in one of those terminals, or on the Linux console.";
 
-// The display's name as it may be shown: a control byte in it would be
+// A name from outside as it may be shown: a control byte in it would be
 // sent to the terminal.
 std::string Printable(const std::string& text) {
   std::string shown;
@@ -35,31 +58,76 @@ std::string Printable(const std::string& text) {
   return shown;
 }
 
+// `text` with each "@" replaced by `name`.
+std::string Filled(std::string text, const std::string& name) {
+  for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + name.size())) {
+    text.replace(at, 1, name);
+  }
+  return text;
+}
+
 std::string X11Reason(X11Failure failure, const std::string& display) {
   for (const auto& entry : kX11Reasons) {
-    if (entry.failure != failure) continue;
-    std::string reason = entry.reason;
-    if (const size_t at = reason.find('@'); at != std::string::npos) {
-      reason.replace(at, 1, Printable(display));
-    }
-    return reason;
+    if (entry.failure == failure) return Filled(entry.reason, Printable(display));
   }
   return {};
 }
 
+// Why the keyboards under /dev/input did not do, where they would have.
+std::string DevicesReason(const HotKeyFacts& facts) {
+  switch (facts.devices) {
+    case InputDevices::kDenied: return Filled(kDevicesDenied, Printable(facts.device_group));
+    case InputDevices::kNone: return kNoKeyboard;
+    case InputDevices::kNotLooked:
+    case InputDevices::kOpen: return {};
+  }
+  return {};
+}
+
+std::vector<std::string> Reasons(const HotKeyFacts& facts) {
+  std::vector<std::string> reasons;
+  if (facts.multiplexer) reasons.emplace_back(kInMultiplexer);
+  if (facts.x11 != X11Failure::kNone) {
+    reasons.push_back(X11Reason(facts.x11, facts.display));
+  } else if (!XSeesTerminalKeys(facts.wayland, facts.x_window)) {
+    reasons.emplace_back(kNotAnXClient);
+  }
+  if (facts.urxvt_iso14755) reasons.emplace_back(kUrxvtIso14755);
+  if (ChooseGate(facts) == HotKeyGate::kNone) {
+    const bool window_asked = facts.x11 == X11Failure::kNone && !facts.wayland;
+    reasons.push_back(std::string(kNoFocusReports) + (window_asked ? kNoXWindow : ""));
+  } else if (!facts.urxvt_iso14755) {
+    if (std::string reason = DevicesReason(facts); !reason.empty()) reasons.push_back(reason);
+  }
+  return reasons;
+}
+
 std::string Refusal(const HotKeyFacts& facts) {
-  std::string reasons = X11Reason(facts.x11, facts.display);
-  if (!facts.focus_reports) reasons += (reasons.empty() ? "" : "; ") + std::string(kNoFocusReports);
-  return kWhatWorks + reasons + kWhatToTry;
+  std::string joined;
+  for (const std::string& reason : Reasons(facts)) joined += (joined.empty() ? "" : "; ") + reason;
+  return kWhatWorks + joined + kWhatToTry;
 }
 
 }  // namespace
 
+HotKeyGate ChooseGate(const HotKeyFacts& facts) {
+  if (facts.focus_reports || facts.focus_reports_seen) return HotKeyGate::kFocusReports;
+  if (facts.x_window) return HotKeyGate::kXInputFocus;
+  return HotKeyGate::kNone;
+}
+
 HotKeyChoice ChooseHotKeySource(const HotKeyFacts& facts) {
-  if (facts.kitty) return {HotKeySource::kKitty, {}};
-  if (facts.linux_console) return {HotKeySource::kLinuxConsole, {}};
-  if (facts.x11 == X11Failure::kNone && facts.focus_reports) return {HotKeySource::kX11, {}};
-  return {HotKeySource::kNone, Refusal(facts)};
+  if (facts.kitty && !facts.multiplexer) return {HotKeySource::kKitty, HotKeyGate::kNone, {}};
+  if (facts.linux_console) return {HotKeySource::kLinuxConsole, HotKeyGate::kNone, {}};
+  const HotKeyGate gate = ChooseGate(facts);
+  // urxvt's ISO 14755 mode eats the key after the chord whoever sees it.
+  if (gate != HotKeyGate::kNone && !facts.urxvt_iso14755) {
+    if (facts.x11 == X11Failure::kNone && XSeesTerminalKeys(facts.wayland, facts.x_window)) {
+      return {HotKeySource::kX11, gate, {}};
+    }
+    if (facts.devices == InputDevices::kOpen) return {HotKeySource::kInputDevices, gate, {}};
+  }
+  return {HotKeySource::kNone, HotKeyGate::kNone, Refusal(facts)};
 }
 
 }  // namespace dialmap

@@ -1,6 +1,7 @@
 #include "platform/host/input_splitter.h"
 
 #include <optional>
+#include <utility>
 
 namespace dialmap {
 namespace {
@@ -76,6 +77,13 @@ void InputSplitter::Feed(std::string_view bytes, std::vector<InputItem>& out) {
 }
 
 void InputSplitter::Timeout(std::vector<InputItem>& out) {
+  if (state_ == State::kEsc || state_ == State::kCsi || state_ == State::kSs3) {
+    InputItem& item = out.emplace_back();
+    item.kind = InputItem::Kind::kCutKey;
+    item.bytes = std::exchange(held_, {});
+    state_ = State::kGround;
+    return;
+  }
   if (state_ != State::kGround) EmitHeld(out);
 }
 

@@ -3,8 +3,9 @@
 // own flags query; and everything else (pasted text, mouse reports, the
 // terminal's answers to the child's queries, stray bytes), which goes to
 // the child exactly as it came. A push parser: a sequence cut between two
-// reads waits for its rest; one left unfinished (a lone ESC) comes out at
-// Timeout() as bytes. The text of a bracketed paste (CSI 200 ~ ... CSI
+// reads waits for its rest; a key sequence left unfinished (a lone ESC, an
+// ESC [ without its final byte) comes out at Timeout() as a kCutKey item,
+// any other unfinished sequence as bytes. The text of a bracketed paste (CSI 200 ~ ... CSI
 // 201 ~), brackets included, is one kBytes item however it is cut (up to
 // kMaxHeld bytes; a longer one streams on in parts, still as bytes).
 // Also kept whole: DCS, OSC, APC, PM and SOS strings up to their ST (or
@@ -22,7 +23,9 @@
 namespace dialmap {
 
 struct InputItem {
-  enum class Kind : uint8_t { kKey, kBytes, kFocusIn, kFocusOut, kKeyboardFlags };
+  // kCutKey: what a legacy terminal sends for Esc alone, or the start of a
+  // key event whose rest did not come in time.
+  enum class Kind : uint8_t { kKey, kBytes, kFocusIn, kFocusOut, kKeyboardFlags, kCutKey };
   Kind kind = Kind::kBytes;
   KittyKeyEvent key;  // kKey
   std::string bytes;  // as they came; for kBytes, what the child gets
@@ -38,7 +41,8 @@ class InputSplitter {
   // Appends the items of `bytes` to `out`; consecutive bytes are merged
   // into one kBytes item (with the last item already in `out` too).
   void Feed(std::string_view bytes, std::vector<InputItem>& out);
-  // Whatever is unfinished goes out as bytes; a paste that stalls ends.
+  // Whatever is unfinished goes out: a key sequence as kCutKey, anything
+  // else as bytes; a paste that stalls ends.
   void Timeout(std::vector<InputItem>& out);
   bool pending() const { return state_ != State::kGround; }
 

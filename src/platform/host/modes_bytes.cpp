@@ -24,8 +24,12 @@ std::string Charsets(const ChildModes& modes) {
 
 std::string Margins(const ChildModes& modes) {
   if (modes.top_margin == 0 && modes.bottom_margin == 0) return "\x1b[r";
-  std::string bytes = "\x1b[" + std::to_string(std::max(modes.top_margin, 1));
-  if (modes.bottom_margin != 0) bytes += ";" + std::to_string(modes.bottom_margin);
+  std::string bytes = "\x1b[";
+  bytes += std::to_string(std::max(modes.top_margin, 1));
+  if (modes.bottom_margin != 0) {
+    bytes += ';';
+    bytes += std::to_string(modes.bottom_margin);
+  }
   return bytes + "r";
 }
 

@@ -53,6 +53,13 @@ OutputFilter::OutputFilter(int host_flags, bool host_focus_reports)
 
 void OutputFilter::Feed(std::string_view bytes, std::string& to_terminal, std::string& to_child) {
   const Output out{to_terminal, to_child};
+  if (bytes.empty()) return;
+  if (resume_ == Resume::kResend) {
+    out.to_terminal += string_start_;
+    resume_ = Resume::kGoOn;
+  }
+  out.to_terminal += utf8_tail_;
+  utf8_tail_.clear();
   size_t at = 0;
   while (at < bytes.size()) {
     switch (state_) {
@@ -60,13 +67,14 @@ void OutputFilter::Feed(std::string_view bytes, std::string& to_terminal, std::s
       case State::kString: at += InString(bytes.substr(at), out); break;
       case State::kStringEscape:
         if (bytes[at] == '\\') {
-          out.to_terminal += "\x1b\\";
+          if (resume_ != Resume::kDrop) out.to_terminal += "\x1b\\";
           state_ = State::kGround;
           ++at;
         } else {
           held_.assign(1, kEsc);
           state_ = State::kEscape;
         }
+        resume_ = Resume::kGoOn;
         break;
       case State::kEscape: Escape(bytes[at++], out); break;
       case State::kCsi:
@@ -88,19 +96,37 @@ void OutputFilter::Resized() {
   modes_.bottom_margin = 0;
 }
 
+std::string OutputFilter::Interrupt() {
+  if (resume_ != Resume::kGoOn) return {};  // the terminal is out of it already
+  if (state_ == State::kString || state_ == State::kStringEscape) {
+    resume_ = string_start_.size() <= kMaxResent ? Resume::kResend : Resume::kDrop;
+  } else if (state_ == State::kCsiOverlong) {
+    resume_ = Resume::kDrop;
+  } else {
+    return {};
+  }
+  return std::string(kEndUnfinished);
+}
+
 std::vector<int>& OutputFilter::kitty_stack() {
   return modes_.kitty_stacks[modes_.alt_screen != 0 ? 1 : 0];
 }
 
-// Plain text goes on as it is; only the last shift (SO or SI) in it counts.
+// Plain text goes on as it is, but for a character the read cut, which
+// waits for its end; only the last shift (SO or SI) in it counts.
 size_t OutputFilter::Ground(std::string_view bytes, Output out) {
   const void* esc = std::memchr(bytes.data(), kEsc, bytes.size());
   const size_t run = esc == nullptr ? bytes.size() : static_cast<const char*>(esc) - bytes.data();
   const void* so = memrchr(bytes.data(), kSo, run);
   const void* si = memrchr(bytes.data(), kSi, run);
   if (so != nullptr || si != nullptr) modes_.shift = so > si ? 1 : 0;
+  if (esc == nullptr) {
+    const size_t cut = csi::UnfinishedTail(bytes);
+    out.to_terminal.append(bytes.substr(0, run - cut));
+    utf8_tail_.assign(bytes.substr(run - cut));
+    return run;
+  }
   out.to_terminal.append(bytes.substr(0, run));
-  if (esc == nullptr) return run;
   held_.assign(1, kEsc);
   state_ = State::kEscape;
   return run + 1;
@@ -112,12 +138,21 @@ size_t OutputFilter::InString(std::string_view bytes, Output out) {
   for (size_t at = 0; at < bytes.size(); ++at) {
     const char c = bytes[at];
     if (c != kEsc && c != kBel && !Cancels(c)) continue;
-    out.to_terminal.append(bytes.substr(0, c == kEsc ? at : at + 1));
+    StringBytes(bytes.substr(0, c == kEsc ? at : at + 1), out);
     state_ = c == kEsc ? State::kStringEscape : State::kGround;
+    if (state_ == State::kGround) resume_ = Resume::kGoOn;
     return at + 1;
   }
-  out.to_terminal.append(bytes);
+  StringBytes(bytes, out);
   return bytes.size();
+}
+
+// On to the terminal unless dropped; its start kept, to send it again.
+void OutputFilter::StringBytes(std::string_view bytes, Output out) {
+  if (resume_ == Resume::kDrop) return;
+  out.to_terminal.append(bytes);
+  if (string_start_.size() > kMaxResent) return;
+  string_start_.append(bytes.substr(0, kMaxResent + 1 - string_start_.size()));
 }
 
 // What a byte does inside an escape or control sequence whatever the
@@ -145,7 +180,8 @@ void OutputFilter::Escape(char c, Output out) {
     held_ += c;
     state_ = State::kCsi;
   } else if (held_.size() == 1 && StartsString(c)) {
-    out.to_terminal += held_ + c;
+    string_start_ = held_ + c;
+    out.to_terminal += string_start_;
     state_ = State::kString;
   } else if (c >= 0x20 && c < 0x30) {
     if (held_.size() < kMaxHeld) held_ += c;
@@ -181,9 +217,11 @@ void OutputFilter::Csi(char c, Output out) {
 }
 
 void OutputFilter::CsiOverlong(char c, Output out) {
-  if (Interrupts(c, out)) return;
-  out.to_terminal += c;
-  if (!IsParameter(c)) state_ = State::kGround;
+  if (!Interrupts(c, out)) {
+    if (resume_ != Resume::kDrop) out.to_terminal += c;
+    if (!IsParameter(c)) state_ = State::kGround;
+  }
+  if (state_ != State::kCsiOverlong) resume_ = Resume::kGoOn;
 }
 
 void OutputFilter::EndCsi(Output out) {

@@ -15,7 +15,8 @@
 // push again; before a switch back it pops what it pushed on the screen
 // being left. Strings (OSC, DCS, APC: titles, images) stream through
 // without being held; a control sequence cut between two reads is held
-// until its end arrives. Without host flags (the hot key from elsewhere,
+// until its end arrives, and so is a UTF-8 character, so that the terminal
+// is never left inside one. Without host flags (the hot key from elsewhere,
 // the terminal's keys passed on as they come) the child's sequences go on
 // to the terminal, which answers them or not, as it would without us.
 //
@@ -32,6 +33,11 @@
 #include <vector>
 
 namespace dialmap {
+
+// Brings a terminal out of whatever string or sequence it is inside, or
+// does nothing: CAN, which xterm takes to abort one, then ST, which ends a
+// string in kitty, where CAN does not.
+inline constexpr std::string_view kEndUnfinished = "\x18\x1b\\";
 
 struct ChildModes {
   bool application_cursor = false;  // DECCKM (?1)
@@ -73,6 +79,14 @@ class OutputFilter {
 
   // The terminal was resized: it dropped the margins (xterm, kitty).
   void Resized();
+  // Before the host writes to the terminal on its own (the menu): the bytes
+  // that end what the child left unfinished there (kEndUnfinished inside a
+  // string or an overlong sequence, else none), or the terminal would take
+  // the host's bytes into it. The child's next output then begins that
+  // string again, its start kept up to kMaxResent bytes, and it comes out
+  // whole, as without the host; a longer one, or an overlong sequence, is
+  // dropped with the rest of it.
+  std::string Interrupt();
   // The host lets the terminal go (uninstalled): from now on the child's
   // kitty sequences and focus reports are the terminal's business. The
   // bytes that put the child's flags of the screen in use in force there.
@@ -80,9 +94,12 @@ class OutputFilter {
 
   static constexpr size_t kMaxKittyStack = 16;  // deeper pushes drop the oldest
   static constexpr size_t kMaxHeld = 256;       // a longer sequence goes on as it comes
+  static constexpr size_t kMaxResent = 8192;    // a kitty image's chunk and its keys
 
  private:
   enum class State { kGround, kEscape, kCsi, kCsiOverlong, kString, kStringEscape };
+  // After Interrupt: what becomes of the unfinished string or sequence.
+  enum class Resume { kGoOn, kResend, kDrop };
   // What DECSC keeps of the modes.
   struct Saved {
     bool origin = false;
@@ -96,6 +113,7 @@ class OutputFilter {
 
   size_t Ground(std::string_view bytes, Output out);
   size_t InString(std::string_view bytes, Output out);
+  void StringBytes(std::string_view bytes, Output out);
   bool Interrupts(char c, Output out);
   void Escape(char c, Output out);
   void Csi(char c, Output out);
@@ -120,6 +138,9 @@ class OutputFilter {
   std::array<bool, 2> host_pushed_{};  // on the main and the alternate screen
   State state_ = State::kGround;
   std::string held_;
+  std::string utf8_tail_;  // a character the last read cut
+  std::string string_start_;  // of the string under way, up to kMaxResent + 1 bytes
+  Resume resume_ = Resume::kGoOn;
 };
 
 // What the menu needs whatever the child left: mouse and focus reports

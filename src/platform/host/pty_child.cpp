@@ -202,6 +202,7 @@ PtyChild::PtyChild(const ChildSpec& setup) {
   }
   fcntl(pty.master.get(), F_SETFL, fcntl(pty.master.get(), F_GETFL) | O_NONBLOCK);
   master_ = std::move(pty.master);
+  exit_fd_ = UniqueFd(PidFdOpen(pid_));
 }
 
 PtyChild::~PtyChild() {

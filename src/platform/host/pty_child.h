@@ -36,6 +36,10 @@ class PtyChild {
 
   int master() const { return master_.get(); }
   pid_t pid() const { return pid_; }
+  // Readable once the shell has ended, whoever still holds the pty (a job
+  // it left running); -1 on kernels without process descriptors (before
+  // 5.3), where only the pty's hang-up tells.
+  int exit_fd() const { return exit_fd_.get(); }
   void Resize(int rows, int cols);
   // Nothing started later holds the terminal: the shell's process group
   // is the pty's foreground group.
@@ -47,6 +51,7 @@ class PtyChild {
  private:
   UniqueFd master_;
   pid_t pid_ = -1;
+  UniqueFd exit_fd_;
   std::optional<int> status_;
 };
 

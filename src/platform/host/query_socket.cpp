@@ -1,6 +1,7 @@
 #include "platform/host/query_socket.h"
 
 #include <poll.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
 
 #include "platform/host/deadline_poll.h"
@@ -21,8 +23,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// How long the host waits for a connected copy's query, and for its answer
-// to go out: the copy sends at once, so this only bounds a stuck peer.
+// How long the host waits for its answer to go out: the answer is small
+// and the copy reads at once, so this only bounds a stuck peer.
 constexpr std::chrono::milliseconds kHostWait{200};
 
 std::string WithoutTrailingSlashes(std::string path) {
@@ -132,6 +134,37 @@ std::optional<std::string> PrivateSocketDirectory(std::string& error) {
   return directory + "/";
 }
 
+namespace {
+
+// The pid in a name of the form <pid>.sock.
+std::optional<pid_t> SocketPid(const std::string& name) {
+  const size_t dot = name.find('.');
+  if (dot == 0 || dot == std::string::npos || name.substr(dot) != ".sock" || dot > 9) {
+    return std::nullopt;
+  }
+  pid_t pid = 0;
+  for (char c : name.substr(0, dot)) {
+    if (c < '0' || c > '9') return std::nullopt;
+    pid = pid * 10 + (c - '0');
+  }
+  return pid;
+}
+
+bool ProcessGone(pid_t pid) { return pid > 0 && kill(pid, 0) != 0 && errno == ESRCH; }
+
+}  // namespace
+
+void RemoveDeadSockets(const std::string& directory) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  for (fs::directory_iterator it(directory, error); !error && it != fs::directory_iterator();
+       it.increment(error)) {
+    const std::optional<pid_t> pid = SocketPid(it->path().filename());
+    const std::string path = it->path();
+    if (pid && ProcessGone(*pid) && IsDeadSocket(path)) unlink(path.c_str());
+  }
+}
+
 void PendingQuery::Answer(Registers answer, std::string_view console_text) {
   if (!fd_.valid()) return;
   WriteAllUntil(fd_.get(), EncodeAnswer(answer, console_text), Clock::now() + kHostWait,
@@ -159,6 +192,8 @@ QueryListener::QueryListener(std::string path) : path_(std::move(path)) {
     throw std::system_error(error, std::generic_category(), "cannot listen on " + path_);
   }
   fd_ = std::move(fd);
+  struct stat socket_file {};
+  if (lstat(path_.c_str(), &socket_file) == 0) leftover_ = LeftoverFile(path_, socket_file);
 }
 
 QueryListener::~QueryListener() { Close(); }
@@ -166,16 +201,15 @@ QueryListener::~QueryListener() { Close(); }
 void QueryListener::Close() {
   if (!fd_.valid()) return;
   fd_.Reset();
+  leftover_.Forget();
   if (IsOurSocket(path_)) unlink(path_.c_str());
 }
 
-std::optional<PendingQuery> QueryListener::Accept() {
-  if (!fd_.valid()) return std::nullopt;
+UniqueFd QueryListener::Accept() {
+  if (!fd_.valid()) return UniqueFd();
   UniqueFd peer(accept4(fd_.get(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-  if (!peer.valid() || !PeerIsUs(peer.get())) return std::nullopt;
-  QueryDecoder query;
-  if (!Receive(peer.get(), query, Clock::now() + kHostWait)) return std::nullopt;
-  return PendingQuery(std::move(peer), query.registers());
+  if (!peer.valid() || !PeerIsUs(peer.get())) return UniqueFd();
+  return peer;
 }
 
 std::optional<QueryReply> AskResident(const std::string& path, Registers query,

@@ -17,6 +17,7 @@
 
 #include "platform/host/unique_fd.h"
 #include "platform/resident_services.h"
+#include "platform/system/leftover_files.h"
 
 namespace dialmap {
 
@@ -30,6 +31,11 @@ inline constexpr std::chrono::milliseconds kQueryTimeout{2000};
 std::optional<std::string> PrivateSocketDirectory(std::string& error);
 // The same test for an existing directory.
 bool IsPrivateDirectory(const std::string& directory, std::string& error);
+
+// Removes from our private `directory` the sockets that hosts killed
+// without their clean-up left there: a <pid>.sock of ours whose process is
+// gone and on which nobody listens. Anything else stays.
+void RemoveDeadSockets(const std::string& directory);
 
 // One querying copy, connected; the host answers it once.
 class PendingQuery {
@@ -53,22 +59,25 @@ class QueryListener {
   // Binds and listens at `path` (mode 0600); a dead socket of ours left
   // there (nobody listens) is replaced. Throws std::system_error.
   explicit QueryListener(std::string path);
-  ~QueryListener();  // closes and removes the socket
+  // Closes and removes the socket; a fatal signal's handler removes it
+  // too (leftover_files.h).
+  ~QueryListener();
   QueryListener(const QueryListener&) = delete;
   QueryListener& operator=(const QueryListener&) = delete;
 
   int fd() const { return fd_.get(); }
   const std::string& path() const { return path_; }
-  // A waiting connection from our own user with its query read (waiting a
-  // short bounded time for it); nullopt when there is none, or it was
-  // refused and closed. Never blocks for long.
-  std::optional<PendingQuery> Accept();
+  // A waiting connection from our own user, its query not yet read
+  // (waiting_queries.h reads it); invalid when there is none, or it was
+  // refused and closed. Never blocks.
+  UniqueFd Accept();
   // Stops listening and removes the socket (uninstall); fd() becomes -1.
   void Close();
 
  private:
   UniqueFd fd_;
   std::string path_;
+  LeftoverFile leftover_;
 };
 
 struct QueryReply {

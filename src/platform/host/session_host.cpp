@@ -27,6 +27,9 @@ namespace {
 constexpr const char* kNoTerminal =
     "/R needs a terminal: standard input and standard output must both be one";
 
+// After a crash, under the terminal given back: the shell is gone too.
+constexpr const char* kCrashNote = "\r\nDIALMAP /R crashed: the session it ran has ended.\r\n";
+
 constexpr const char* kAltScreenOn = "\x1b[?1049h";
 constexpr const char* kAltScreenOff = "\x1b[?1049l";
 constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
@@ -102,9 +105,12 @@ Status SessionHost::DefineHotKey(const HotKeyDefinition&) {
   return Status::Ok();
 }
 
+// A copy that cannot see the hot key takes nothing: it is refused anyway.
 Status SessionHost::DefineWakeUpQuery(Registers query) {
   wake_query_ = query;
-  return Status::Ok();
+  if (source_ == HotKeySource::kNone) return Status::Ok();
+  std::string error;
+  return TakeResidence(error) ? Status::Ok() : Status::Error(error);
 }
 
 Registers SessionHost::CallMultiplex(Registers registers) {
@@ -115,8 +121,8 @@ Registers SessionHost::CallMultiplex(Registers registers) {
   return reply->answer;
 }
 
-Registers SessionHost::Sleep(Registers answer, const SwapRequest& swap) {
-  if (phase_ == Phase::kStarting) GoResident(swap);
+Registers SessionHost::Sleep(Registers answer, const SwapRequest&) {
+  if (phase_ == Phase::kStarting) GoResident();
   if (phase_ == Phase::kActive) EndActivation();
   if (query_) {
     query_->Answer(answer, answer_text_);
@@ -134,6 +140,11 @@ bool SessionHost::CanUninstall() {
 
 void SessionHost::EndProgram() {
   if (phase_ == Phase::kActive) EndActivation();
+  // From here on no chord fires; what was typed after the U is the
+  // shell's, in the encoding the terminal used for it.
+  phase_ = Phase::kEnded;
+  TakeTypedAfterMenu();
+  waiting_.Clear();
   listener_.reset();
   state_.reset();
   link_.Write(HostPop());
@@ -142,7 +153,6 @@ void SessionHost::EndProgram() {
   x11_.reset();
   host_flags_ = 0;
   source_ = HotKeySource::kNone;
-  phase_ = Phase::kEnded;
   UpdateLeave();
   try {
     Relay();
@@ -150,22 +160,35 @@ void SessionHost::EndProgram() {
   }
 }
 
-// The swap file and the socket first: a refusal leaves the terminal as
-// it is. Then the terminal, then the shell.
-void SessionHost::GoResident(const SwapRequest& swap) {
-  std::string error;
+// The state file and the socket, which make this copy the resident one;
+// false, and the reason, when either cannot be had. Before the banner: a
+// refusal leaves the terminal as it is. Sockets that killed hosts left
+// behind go first.
+bool SessionHost::TakeResidence(std::string& error) {
   const std::optional<std::string> directory = PrivateSocketDirectory(error);
-  if (!directory) throw ResidentFailure("no private directory for the query socket: " + error);
+  if (!directory) {
+    error = "no private directory for the query socket: " + error;
+    return false;
+  }
   const std::string socket_path = *directory + std::to_string(getpid()) + ".sock";
   StateRecord record{getpid(), getuid(), TtyName(link_.in_fd()), socket_path,
                      static_cast<long long>(std::time(nullptr)), options_.version};
-  state_ = StateFile::Acquire(swap.swap_file_path, record, error);
-  if (!state_) throw ResidentFailure(error);
+  state_ = StateFile::Acquire(options_.state_file, record, error);
+  if (!state_) return false;
+  RemoveDeadSockets(*directory);
   try {
     listener_ = std::make_unique<QueryListener>(socket_path);
   } catch (const std::system_error& e) {
-    throw ResidentFailure(std::string("cannot listen for queries: ") + e.what());
+    state_.reset();
+    error = std::string("cannot listen for queries: ") + e.what();
+    return false;
   }
+  return true;
+}
+
+// The terminal, then the shell.
+void SessionHost::GoResident() {
+  if (!state_ || !listener_) throw ResidentFailure("the wake-up query was not defined");
   StartSession();
 }
 
@@ -188,6 +211,7 @@ void SessionHost::StartSession() {
   relay_ = std::make_unique<SignalRelay>(link_.out_fd(),
                                          link_.original_modes() ? &*link_.original_modes() : nullptr,
                                          LeaveBytes());
+  relay_->SetFaultNote(kCrashNote);
   link_.EnterRaw();
   phase_ = Phase::kAsleep;
   Shadow().Feed(start);
@@ -220,17 +244,15 @@ ShadowScreen& SessionHost::Shadow() {
 void SessionHost::Activate() {
   phase_ = Phase::kActive;
   chord_.Reset();
+  waiting_.Clear();  // an awake program cannot be woken
   menu_on_alt_ = source_ != HotKeySource::kLinuxConsole && filter_->modes().alt_screen == 0;
-  std::string bytes = MenuPreamble(filter_->modes());
+  std::string bytes = EndUnfinished() + MenuPreamble(filter_->modes());
   if (x11_) bytes += kFocusReportsOn;
   if (menu_on_alt_) bytes += EnterAltScreen();
   link_.Write(bytes);
   CopyShadowToVideo(Shadow(), video_);
   shown_.reset();
   last_video_ = nullptr;
-  menu_keys_.clear();
-  next_menu_key_ = 0;
-  menu_parser_ = KeyParser(KeySource::kTerminal);
   UpdateLeave();
 }
 
@@ -248,7 +270,7 @@ void SessionHost::EndActivation() {
   bytes += StateRestore(Shadow(), filter_->modes(), x11_ != nullptr);
   link_.Write(bytes);
   phase_ = Phase::kAsleep;
-  menu_input_.clear();
+  typed_after_menu_ += menu_input_.TakeRest();
   UpdateLeave();
   ReleaseChildKeys();
 }
@@ -264,11 +286,20 @@ void SessionHost::ApplyResize() {
   child_->Resize(size_.rows, size_.cols);
 }
 
-// The terminal as it was before /R, from whatever it shows now: the
-// menu's alternate screen left, the session's alternate screen left, our
-// flags popped on each screen we pushed them on, the session's modes undone.
+// What the child left unfinished on the terminal ended there and in the
+// shadow, before the host writes to it on its own.
+std::string SessionHost::EndUnfinished() {
+  std::string bytes = filter_->Interrupt();
+  if (!bytes.empty()) feeder_->Feed(bytes);
+  return bytes;
+}
+
+// The terminal as it was before /R, from whatever it shows now: out of any
+// string the session left open, the menu's alternate screen left, the
+// session's alternate screen left, our flags popped on each screen we
+// pushed them on, the session's modes undone.
 std::string SessionHost::LeaveBytes() const {
-  std::string bytes;
+  std::string bytes(kEndUnfinished);
   const bool menu_alt = phase_ == Phase::kActive && menu_on_alt_;
   const bool session_alt = filter_ && filter_->modes().alt_screen != 0;
   if (menu_alt || session_alt) bytes += LeaveAltScreen();
@@ -295,7 +326,7 @@ void SessionHost::UpdateLeave() {
 // Stopped from outside (SIGTSTP): the terminal goes back to whoever stops
 // us, and when we continue it is taken again and drawn afresh.
 void SessionHost::StopAndResume() {
-  link_.Write(LeaveBytes());
+  link_.Write(EndUnfinished() + LeaveBytes());
   link_.Restore();
   relay_->StopHere();
   link_.EnterRaw();
@@ -328,9 +359,10 @@ void SessionHost::ConsoleWrite(std::string_view text) {
     answer_text_.append(text);
     return;
   }
+  const std::string end = EndUnfinished();
   const std::string bytes = ConsoleUtf8(text, "\r\n");
   Shadow().Feed(bytes);
-  link_.Write(bytes);
+  link_.Write(end + bytes);
 }
 
 }  // namespace dialmap

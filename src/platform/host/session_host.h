@@ -1,15 +1,17 @@
-// The resident copy on a terminal: a session host. The first Sleep takes
-// the state file and the query socket, puts the terminal in raw mode,
-// pushes the kitty keyboard flags (when that is the hot key's source) and
-// starts the user's shell on a pty; from then on every Sleep relays: the
-// terminal's keys go to the shell (re-encoded for its modes), the shell's
-// output goes to the terminal and into the shadow, until the chord fires
-// or another copy asks. An activation freezes the session (its output
-// waits in the pty, its input is withheld), gives the menu a terminal in
-// a known state (the real alternate screen when the session is on the
-// main one, else drawn over it) and the session's screen as video memory;
-// the next Sleep gives the screen back exactly and lets the held output
-// flow on. While the menu is up, this object is also its display and its
+// The resident copy on a terminal: a session host. Defining the wake-up
+// query takes what makes this copy the resident one, the state file (under
+// the swap file's name) and the query socket, so that a copy that cannot
+// have them is refused before its banner. The first Sleep puts the
+// terminal in raw mode, pushes the kitty keyboard flags (when that is the
+// hot key's source) and starts the user's shell on a pty; from then on
+// every Sleep relays: the terminal's keys go to the shell (re-encoded for
+// its modes), the shell's output goes to the terminal and into the shadow,
+// until the chord fires or another copy asks. An activation freezes the
+// session (its output waits in the pty, its input is withheld), gives the
+// menu a terminal in a known state (the real alternate screen when the
+// session is on the main one, else drawn over it) and the session's
+// screen as video memory; the next Sleep gives the screen back exactly
+// and lets the held output flow on. While the menu is up, this object is also its display and its
 // keyboard. Every way out (a signal, the shell's end, an exception, the
 // destructor) gives the terminal back as it was before /R.
 //
@@ -36,7 +38,9 @@
 #include "platform/host/child_key_encoder.h"
 #include "platform/host/hot_key_chord.h"
 #include "platform/host/input_splitter.h"
+#include "platform/host/menu_input.h"
 #include "platform/host/terminal_link.h"
+#include "platform/host/waiting_queries.h"
 #include "platform/key_parser.h"
 #include "platform/keyboard.h"
 #include "platform/resident_services.h"
@@ -61,6 +65,7 @@ struct HostOptions {
   int in_fd = 0;
   int out_fd = 1;
   std::string query_socket;  // DIALMAP_SOCK as found; empty: none
+  std::string state_file;    // the swap file's path: the data directory's dmswap.$$$
   std::string version;       // written into the state file
   std::string display;       // DISPLAY as found: the X server for the hot key
   TerminalCaps caps;         // the menu's: terminfo's, with the user's wishes
@@ -120,11 +125,13 @@ class SessionHost : public ResidentServices {
   };
 
   // session_host.cpp: going resident, activations, leaving.
-  void GoResident(const SwapRequest& swap);
+  bool TakeResidence(std::string& error);
+  void GoResident();
   void StartSession();
   void Activate();
   void EndActivation();
   void ApplyResize();
+  std::string EndUnfinished();
   std::string LeaveBytes() const;
   // Our kitty flags pushed or popped on the screen in use (nothing when we
   // keep none); the alternate screen entered with them pushed on it, and
@@ -140,7 +147,10 @@ class SessionHost : public ResidentServices {
 
   // session_relay.cpp: the poll loop while asleep.
   Wake Relay();
+  std::optional<Wake> TakeTypedAfterMenu();
   std::optional<Wake> RelayOnce();
+  int RelayTimeoutMs(int sequence_ms) const;
+  std::optional<Wake> RelayTimedOut(bool sequence_due);
   bool ReadingChild() const;
   int SequenceTimeoutMs() const;
   void HandleSignals();
@@ -154,9 +164,11 @@ class SessionHost : public ResidentServices {
   bool PollConsoleShift();
   std::optional<Wake> ReadX11();
   void DropX11Input();
-  void ReadChild();
+  size_t ReadChild();
+  [[noreturn]] void EndWithShell();
   void FlushToChild();
-  bool AcceptQuery();
+  void AcceptQueries();
+  bool TakeQuery();
 
   // session_menu.cpp: the menu's display and keyboard.
   void PresentMenu(const VideoMemory& video, bool force);
@@ -189,6 +201,7 @@ class SessionHost : public ResidentServices {
   std::unique_ptr<ShadowScreen> shadow_;  // through Shadow() once the feeder runs
   std::unique_ptr<ByteConveyor> feeder_;  // the session's output into the shadow
   std::unique_ptr<OutputFilter> filter_;
+  WaitingQueries waiting_;  // connected copies whose query is on its way
   std::unique_ptr<PendingQuery> query_;
   std::unique_ptr<X11KeySource> x11_;
   FocusGate focus_;
@@ -214,10 +227,9 @@ class SessionHost : public ResidentServices {
   std::optional<TerminalState> shown_;
   const VideoMemory* last_video_ = nullptr;
   uint64_t last_generation_ = 0;
-  KeyParser menu_parser_{KeySource::kTerminal};
-  std::string menu_input_;  // what came after the chord in the same read
-  std::vector<Key> menu_keys_;
-  size_t next_menu_key_ = 0;
+  MenuInput menu_input_;  // from the rest of the chord's read on
+  // What came after the menu's last key in the same read: the session's.
+  std::string typed_after_menu_;
 };
 
 }  // namespace dialmap

@@ -36,19 +36,12 @@ void SessionHost::RedrawMenu() {
   if (last_video_ != nullptr) PresentMenu(*last_video_, true);
 }
 
-bool SessionHost::CanShowRows(int rows) const { return rows == 25 || link_.Size().Shows(rows); }
+bool SessionHost::CanShowRows(int rows) const { return link_.Size().Offers(rows); }
 
 Key SessionHost::NextMenuKey() {
   for (;;) {
     HandleSignals();
-    if (next_menu_key_ < menu_keys_.size()) return menu_keys_[next_menu_key_++];
-    menu_keys_.clear();
-    next_menu_key_ = 0;
-    if (!menu_input_.empty()) {
-      menu_keys_ = menu_parser_.Feed(menu_input_);
-      menu_input_.clear();
-      continue;
-    }
+    if (std::optional<Key> key = menu_input_.Next()) return *key;
     WaitForMenuInput();
   }
 }
@@ -57,20 +50,23 @@ void SessionHost::WaitForMenuInput() {
   pollfd fds[3] = {{link_.in_fd(), POLLIN, 0},
                    {relay_->wake_fd(), POLLIN, 0},
                    {listener_ ? listener_->fd() : -1, POLLIN, 0}};
-  const int timeout = menu_parser_.pending() ? SequenceTimeoutMs() : -1;
+  const int timeout = menu_input_.pending() ? SequenceTimeoutMs() : -1;
   const int ready = poll(fds, 3, timeout);
   if (ready == 0) {
-    menu_keys_ = menu_parser_.Timeout();
+    menu_input_.Timeout();
     return;
   }
   if (ready < 0) return;  // EINTR: the signals are looked at next
   if (fds[1].revents != 0) relay_->Drain();
   if ((fds[2].revents & POLLIN) != 0) RefuseQueries();
-  if (fds[0].revents != 0) menu_input_.assign(ReadFromTerminal());
+  if (fds[0].revents != 0) menu_input_.Add(ReadFromTerminal());
 }
 
+// Answered without being read: there is nothing to wait for.
 void SessionHost::RefuseQueries() {
-  while (std::optional<PendingQuery> query = listener_->Accept()) query->Answer(Registers{}, "");
+  for (UniqueFd peer = listener_->Accept(); peer.valid(); peer = listener_->Accept()) {
+    PendingQuery(std::move(peer), Registers{}).Answer(Registers{}, "");
+  }
 }
 
 }  // namespace dialmap

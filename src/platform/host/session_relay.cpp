@@ -1,12 +1,15 @@
 // The host's poll loop while the program sleeps: the terminal's input to
 // the shell, the shell's output to the terminal and the shadow, queries
-// from other copies, signals. It sleeps in poll() with no timeout unless
-// a key sequence is open or the console's shift state must be sampled.
+// from other copies, signals, the shell's end. It sleeps in poll() with no
+// timeout unless a key sequence is open, the console's shift state must be
+// sampled or a copy that connected has yet to ask.
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
+#include <utility>
 
 #include "platform/host/child_key_encoder.h"
 #include "platform/host/console_shift.h"
@@ -31,6 +34,7 @@ constexpr size_t kMaxKeysDown = 16;
 enum PollSlot {
   kTerminalSlot,
   kChildSlot,
+  kShellSlot,
   kListenerSlot,
   kSignalSlot,
   kX11Slot,
@@ -45,51 +49,81 @@ constexpr short kFailed = POLLERR | POLLHUP | POLLNVAL;
 
 SessionHost::Wake SessionHost::Relay() {
   if (phase_ != Phase::kEnded) phase_ = Phase::kAsleep;
+  if (const std::optional<Wake> wake = TakeTypedAfterMenu()) return *wake;
   for (;;) {
     if (const std::optional<Wake> wake = RelayOnce()) return *wake;
   }
 }
 
+// Typed before the menu closed but after its last key: taken as if typed now.
+std::optional<SessionHost::Wake> SessionHost::TakeTypedAfterMenu() {
+  if (typed_after_menu_.empty()) return std::nullopt;
+  return TakeInput(std::exchange(typed_after_menu_, {}));
+}
+
+// Copies that connected and have not asked yet wait in slots of their own
+// after the fixed ones: none of them holds the relay up.
 std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
-  pollfd fds[kSlots] = {
+  if (TakeQuery()) return Wake::kQuery;
+  pollfd fds[kSlots + WaitingQueries::kSlots] = {
       {link_.in_fd(), static_cast<short>(to_child_.size() < kMaxQueuedForChild ? POLLIN : 0), 0},
       {child_->master(),
        static_cast<short>((ReadingChild() ? POLLIN : 0) |
                           (to_child_.empty() ? 0 : POLLOUT)),
        0},
+      {child_->exit_fd(), POLLIN, 0},
       {listener_ ? listener_->fd() : -1, POLLIN, 0},
       {relay_->wake_fd(), POLLIN, 0},
       {x11_ ? x11_->fd() : -1, POLLIN, 0},
       {link_.room_fd(), POLLIN, 0},
       {feeder_->room_fd(), POLLIN, 0},
   };
-  int timeout = -1;
-  if (splitter_.pending()) timeout = SequenceTimeoutMs();
-  if (source_ == HotKeySource::kLinuxConsole) timeout = kConsolePollMs;
+  waiting_.SetPollFds(fds + kSlots);
+  const int sequence_ms = splitter_.pending() ? SequenceTimeoutMs() : -1;
+  const int timeout = RelayTimeoutMs(sequence_ms);
   focus_.BeginRound();
-  const int ready = poll(fds, kSlots, timeout);
+  const int ready = poll(fds, std::size(fds), timeout);
   if (ready < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "poll");
   if (ready > 0 && fds[kSignalSlot].revents != 0) relay_->Drain();
   HandleSignals();
-  if (ready == 0) {
-    items_.clear();
-    splitter_.Timeout(items_);
-    for (const InputItem& item : items_) TakeItem(item);
-    if (source_ == HotKeySource::kLinuxConsole && PollConsoleShift()) return Wake::kHotKey;
-    return std::nullopt;
-  }
+  waiting_.Read(fds + kSlots, DeadlineClock::now());
+  if (ready == 0) return RelayTimedOut(sequence_ms >= 0 && timeout == sequence_ms);
   if (ready < 0) return std::nullopt;
   if (fds[kTerminalRoomSlot].revents != 0) link_.TakeRoom();
   if (fds[kShadowRoomSlot].revents != 0) feeder_->TakeRoom();
   if ((fds[kChildSlot].revents & POLLOUT) != 0) FlushToChild();
   if ((fds[kChildSlot].revents & (POLLIN | kFailed)) != 0) ReadChild();
+  if (fds[kShellSlot].revents != 0) EndWithShell();
   if ((fds[kTerminalSlot].revents & (POLLIN | kFailed)) != 0) {
     if (const std::optional<Wake> wake = ReadTerminal()) return wake;
   }
   if ((fds[kX11Slot].revents & (POLLIN | kFailed)) != 0) {
     if (const std::optional<Wake> wake = ReadX11()) return wake;
   }
-  if ((fds[kListenerSlot].revents & POLLIN) != 0 && AcceptQuery()) return Wake::kQuery;
+  if ((fds[kListenerSlot].revents & POLLIN) != 0) AcceptQueries();
+  if (TakeQuery()) return Wake::kQuery;
+  if (source_ == HotKeySource::kLinuxConsole && PollConsoleShift()) return Wake::kHotKey;
+  return std::nullopt;
+}
+
+// The first of: the rest of an open key sequence, the console's next
+// sample, a waiting copy's deadline; -1 (no timeout) when none applies.
+int SessionHost::RelayTimeoutMs(int sequence_ms) const {
+  int timeout = -1;
+  const int console_ms = source_ == HotKeySource::kLinuxConsole ? kConsolePollMs : -1;
+  for (int ms : {sequence_ms, console_ms, waiting_.TimeoutMs(DeadlineClock::now())}) {
+    if (ms >= 0 && (timeout < 0 || ms < timeout)) timeout = ms;
+  }
+  return timeout;
+}
+
+std::optional<SessionHost::Wake> SessionHost::RelayTimedOut(bool sequence_due) {
+  if (sequence_due) {
+    items_.clear();
+    splitter_.Timeout(items_);
+    for (const InputItem& item : items_) TakeItem(item);
+    FlushToChild();
+  }
   if (source_ == HotKeySource::kLinuxConsole && PollConsoleShift()) return Wake::kHotKey;
   return std::nullopt;
 }
@@ -144,7 +178,7 @@ std::optional<SessionHost::Wake> SessionHost::TakeInput(std::string_view bytes) 
   for (size_t i = 0; i < items_.size(); ++i) {
     if (!TakeItem(items_[i])) continue;
     // The rest of this read is already the menu's.
-    for (size_t j = i + 1; j < items_.size(); ++j) menu_input_ += items_[j].bytes;
+    for (size_t j = i + 1; j < items_.size(); ++j) menu_input_.Add(items_[j].bytes);
     FlushToChild();
     return Wake::kHotKey;
   }
@@ -160,7 +194,7 @@ bool SessionHost::TakeItem(const InputItem& item) {
   switch (item.kind) {
     case InputItem::Kind::kKey:
       if (source_ == HotKeySource::kKitty) {
-        if (chord_.OnKey(item.key)) return true;
+        if (phase_ != Phase::kEnded && chord_.OnKey(item.key)) return true;
         if (TrackChildKey(item.key)) to_child_ += EncodeForChild(item.key, ChildKeys());
         return false;
       }
@@ -170,6 +204,14 @@ bool SessionHost::TakeItem(const InputItem& item) {
     case InputItem::Kind::kBytes:
       chord_.OnOtherInput();
       to_child_ += item.bytes;
+      return false;
+    case InputItem::Kind::kCutKey:
+      // A kitty terminal sends every key whole, Esc too: what is cut is
+      // the start of an event whose rest came too late, and its bytes
+      // would reach the child as text. A legacy terminal's lone Esc is
+      // the Esc key.
+      chord_.OnOtherInput();
+      if (source_ != HotKeySource::kKitty) to_child_ += item.bytes;
       return false;
     case InputItem::Kind::kFocusIn:
     case InputItem::Kind::kFocusOut: {
@@ -241,8 +283,8 @@ bool SessionHost::PollConsoleShift() {
 
 // What the pty holds, up to the buffer's size, read in one go: the pty
 // hands out a few kilobytes a read, and the terminal is better served by
-// one large write than by many small ones.
-void SessionHost::ReadChild() {
+// one large write than by many small ones. How much that was.
+size_t SessionHost::ReadChild() {
   size_t got = 0;
   while (got < read_buffer_.size()) {
     const ssize_t n = read(child_->master(), read_buffer_.data() + got, read_buffer_.size() - got);
@@ -256,7 +298,7 @@ void SessionHost::ReadChild() {
     // EIO: the last process of the session has closed its terminal.
     throw SessionEnded{};
   }
-  if (got == 0) return;
+  if (got == 0) return 0;
   to_terminal_.clear();
   std::string replies;
   filter_->Feed(std::string_view(read_buffer_.data(), got), to_terminal_, replies);
@@ -267,6 +309,21 @@ void SessionHost::ReadChild() {
     to_child_ += replies;
     FlushToChild();
   }
+  return got;
+}
+
+// The session ends with its shell, as a tmux pane does, even while a job
+// the shell left running holds the pty open: what the shell wrote is
+// relayed (a read finds everything written before it), then the host ends
+// and hangs the pty up. A job that writes without end cannot keep it.
+void SessionHost::EndWithShell() {
+  constexpr size_t kMaxLeftOutput = 1 << 20;
+  for (size_t got = 0; got < kMaxLeftOutput;) {
+    const size_t n = ReadChild();
+    if (n == 0) break;
+    got += n;
+  }
+  throw SessionEnded{};
 }
 
 void SessionHost::FlushToChild() {
@@ -282,15 +339,26 @@ void SessionHost::FlushToChild() {
   }
 }
 
-bool SessionHost::AcceptQuery() {
-  std::optional<PendingQuery> query = listener_->Accept();
-  if (!query) return false;
-  if (query->query() != wake_query_) {
-    query->Answer(Registers{}, "");
-    return false;
+// No more at once than there are slots: a copy that keeps connecting
+// does not keep the relay here.
+void SessionHost::AcceptQueries() {
+  for (size_t i = 0; i < WaitingQueries::kSlots; ++i) {
+    UniqueFd peer = listener_->Accept();
+    if (!peer.valid()) return;
+    waiting_.Add(std::move(peer), DeadlineClock::now());
   }
-  query_ = std::make_unique<PendingQuery>(std::move(*query));
-  return true;
+}
+
+// A whole query: ours wakes the program, any other is answered with nothing.
+bool SessionHost::TakeQuery() {
+  while (std::optional<PendingQuery> query = waiting_.Take()) {
+    if (query->query() == wake_query_) {
+      query_ = std::make_unique<PendingQuery>(std::move(*query));
+      return true;
+    }
+    query->Answer(Registers{}, "");
+  }
+  return false;
 }
 
 }  // namespace dialmap

@@ -12,40 +12,67 @@ namespace {
 // way of drawing cells at fixed places; the rendition plain.
 constexpr std::string_view kPaintSetup = "\x1b[?6l\x1b[r\x1b[?7l\x1b[4l\x1b(B\x0f\x1b[0m";
 
+// ";" and the number, appended in place.
+void AppendParameter(int number, std::string& sgr) {
+  sgr += ';';
+  sgr += std::to_string(number);
+}
+
 void AppendColor(const ShadowColor& color, bool background, std::string& sgr) {
   const int base = background ? 40 : 30;
   switch (color.kind) {
     case ShadowColor::Kind::kDefault: return;
     case ShadowColor::Kind::kIndexed:
       if (color.index < 8) {
-        sgr += ";" + std::to_string(base + color.index);
+        AppendParameter(base + color.index, sgr);
       } else if (color.index < 16) {
-        sgr += ";" + std::to_string(base + 60 + color.index - 8);
+        AppendParameter(base + 60 + color.index - 8, sgr);
       } else {
-        sgr += ";" + std::to_string(base + 8) + ";5;" + std::to_string(color.index);
+        for (int number : {base + 8, 5, int{color.index}}) AppendParameter(number, sgr);
       }
       return;
     case ShadowColor::Kind::kRgb:
-      sgr += ";" + std::to_string(base + 8) + ";2;" + std::to_string(color.r) + ";" +
-             std::to_string(color.g) + ";" + std::to_string(color.b);
+      for (int number : {base + 8, 2, int{color.r}, int{color.g}, int{color.b}}) AppendParameter(number, sgr);
+      return;
+  }
+}
+
+// In sub-parameters (58:5:n, 58:2::r:g:b), which a terminal without
+// underline colours steps over.
+void AppendUnderlineColor(const ShadowColor& color, std::string& sgr) {
+  switch (color.kind) {
+    case ShadowColor::Kind::kDefault: return;
+    case ShadowColor::Kind::kIndexed:
+      sgr += ";58:5:";
+      sgr += std::to_string(color.index);
+      return;
+    case ShadowColor::Kind::kRgb:
+      sgr += ";58:2:";
+      for (int part : {int{color.r}, int{color.g}, int{color.b}}) {
+        sgr += ':';
+        sgr += std::to_string(part);
+      }
       return;
   }
 }
 
 // The whole rendition from a reset, so nothing of the previous one stays.
 std::string Sgr(const ShadowPen& pen) {
-  static const char* const kUnderlines[] = {"", ";4", ";21", ";4:3"};
+  static const char* const kUnderlines[] = {"", ";4", ";21", ";4:3", ";4:4", ";4:5"};
   std::string sgr = "\x1b[0";
   if (pen.bold) sgr += ";1";
+  if (pen.faint) sgr += ";2";
   if (pen.italic) sgr += ";3";
-  sgr += kUnderlines[pen.underline & 3];
+  if (pen.underline <= ShadowPen::kDashed) sgr += kUnderlines[pen.underline];
   if (pen.blink) sgr += ";5";
   if (pen.reverse) sgr += ";7";
   if (pen.conceal) sgr += ";8";
   if (pen.strike) sgr += ";9";
-  if (pen.font != 0) sgr += ";" + std::to_string(10 + pen.font);
+  if (pen.font != 0) AppendParameter(10 + pen.font, sgr);
+  if (pen.overline) sgr += ";53";
   AppendColor(pen.fg, false, sgr);
   AppendColor(pen.bg, true, sgr);
+  AppendUnderlineColor(pen.underline_color, sgr);
   return sgr + "m";
 }
 

@@ -10,31 +10,33 @@ namespace {
 
 using csi::Cancels;
 using csi::ForEachParam;
+using csi::IsContinuation;
 using csi::IsControl;
 using csi::IsLeader;
 using csi::IsParameter;
 using csi::ParamValue;
 using csi::StartsString;
+using csi::UnfinishedTail;
+using csi::Utf8Length;
 
 constexpr char kEsc = 0x1b;
 constexpr char kBel = 0x07;
 
 bool Ignored(char c) { return c == 0 || c == 0x7f; }
 
-size_t Utf8Length(unsigned char lead) {
-  return lead >= 0xf0 ? 4 : lead >= 0xe0 ? 3 : lead >= 0xc0 ? 2 : 1;
-}
-
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xc0) == 0x80; }
-
-// How many bytes at the end start a UTF-8 character still unfinished.
-size_t UnfinishedTail(std::string_view bytes) {
-  for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-    const char c = bytes[bytes.size() - back];
-    if (IsContinuation(c)) continue;
-    return Utf8Length(static_cast<unsigned char>(c)) > back ? back : 0;
+// The sequence with its parameters from the kMaxParams-th separator on
+// left out.
+std::string_view Clamped(std::string_view seq, std::string& clamped) {
+  int separators = 0;
+  for (size_t at = 2; at < seq.size(); ++at) {
+    if (seq[at] != ';') continue;
+    if (++separators < ShadowScanner::kMaxParams) continue;
+    size_t end = at;
+    while (end < seq.size() && seq[end] >= 0x30 && seq[end] < 0x40) ++end;
+    clamped.assign(seq.substr(0, at)).append(seq.substr(end));
+    return clamped;
   }
-  return 0;
+  return seq;
 }
 
 }  // namespace
@@ -133,6 +135,8 @@ void ShadowScanner::Escape(char c) {
 
 void ShadowScanner::EndEscape() {
   state_ = State::kGround;
+  // libvterm takes ESC ( [ for CSI, ESC ( P for DCS; xterm for nothing.
+  if (held_.size() > 2 && (held_.back() == '[' || StartsString(held_.back()))) return;
   if (held_ == "\x1b" "c") {
     sink_.BeforeHardReset();
     left_right_margins_ = false;
@@ -152,9 +156,12 @@ void ShadowScanner::Csi(char c) {
   } else if (IsControl(c)) {
     sink_.Emulate(std::string_view(&c, 1));
   } else if (IsParameter(c)) {
-    held_ += c;
-    if (held_.size() <= kMaxHeld) return;
-    sink_.Emulate(held_);
+    if (held_.size() < kMaxHeld) {
+      held_ += c;
+      return;
+    }
+    const size_t cut = held_.find_last_of(";:");
+    if (cut != std::string::npos && cut >= 2) held_.erase(cut);
     state_ = State::kCsiOverlong;
   } else {
     held_ += c;
@@ -162,18 +169,12 @@ void ShadowScanner::Csi(char c) {
   }
 }
 
-// Past kMaxHeld the emulator gets the rest byte by byte; CAN makes it drop
-// what it holds where ESC would start something it never sees.
+// Past kMaxHeld the parameters go unread up to the final byte.
 void ShadowScanner::CsiOverlong(char c) {
-  if (c == kEsc) {
-    sink_.Emulate("\x18");
-    held_.assign(1, kEsc);
-    state_ = State::kEscape;
-    return;
-  }
-  sink_.Emulate(std::string_view(&c, 1));
-  const bool goes_on = IsControl(c) || Ignored(c) || IsParameter(c);
-  if (!goes_on || Cancels(c)) state_ = State::kGround;
+  if (IsParameter(c) || Ignored(c)) return;
+  if (IsControl(c) && c != kEsc && !Cancels(c)) return sink_.Emulate(std::string_view(&c, 1));
+  state_ = State::kCsi;
+  Csi(c);
 }
 
 void ShadowScanner::String(char c) {
@@ -202,6 +203,7 @@ void ShadowScanner::EndCsi() {
     body.remove_prefix(1);
   }
   const bool plain = body.find_first_not_of("0123456789;") == std::string_view::npos;
+  const bool numbers = body.find_first_not_of("0123456789;:") == std::string_view::npos;
   const bool no_args = leader.empty() && body.empty();
   if (plain && (final_byte == 'h' || final_byte == 'l') && (leader.empty() || leader == "?")) {
     SplitModes(leader, body, final_byte);
@@ -211,15 +213,19 @@ void ShadowScanner::EndCsi() {
   } else if (no_args && final_byte == 'u') {
     sink_.Emulate("\x1b" "8");
     sink_.CursorRestored();
-  } else if (plain && leader.empty() && final_byte == 'b') {
+  } else if (numbers && leader.empty() && final_byte == 'b') {
     const int count = csi::NthParam(body, 0);
     sink_.Repeat(count == 0 ? 1 : count < 0 ? std::numeric_limits<int>::max() : count);
   } else if (held_ == "\x1b[!p") {
     left_right_margins_ = false;
     sink_.SoftReset();
+  } else if (numbers && leader.empty() && final_byte == 'm') {
+    sink_.Sgr(body);
+  } else if (body.find(':') != std::string_view::npos) {
+    // Sub-parameters belong to SGR: xterm and kitty take nothing else with them.
   } else {
-    sink_.Emulate(held_);
-    if (leader.empty() && final_byte == 'm') Sgr(body);
+    std::string clamped;
+    sink_.Emulate(Clamped(held_, clamped));
   }
 }
 
@@ -238,26 +244,6 @@ void ShadowScanner::SplitModes(std::string_view leader, std::string_view params,
     sink_.Emulate(one);
     if (dec && mode == 69) left_right_margins_ = set;
     if (dec && (mode == 1048 || mode == 1049)) set ? sink_.CursorSaved() : sink_.CursorRestored();
-  });
-}
-
-// Only concealment is looked for (libvterm 0.1.4 does not keep it); the
-// arguments of extended colours are stepped over.
-void ShadowScanner::Sgr(std::string_view params) {
-  int skip = 0;
-  bool colour_kind = false;
-  ForEachParam(params, [&](std::string_view param) {
-    const int value = ParamValue(param);
-    if (skip > 0) {
-      --skip;
-    } else if (colour_kind) {
-      colour_kind = false;
-      skip = value == 5 ? 1 : value == 2 ? 3 : 0;
-    } else if (value == 38 || value == 48 || value == 58) {
-      colour_kind = true;
-    } else if (value == 0 || value == 8 || value == 28) {
-      sink_.Conceal(value == 8);
-    }
   });
 }
 

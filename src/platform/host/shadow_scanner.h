@@ -4,9 +4,16 @@
 // would draw an APC's body as text); a mode set or reset with several
 // parameters goes in one parameter at a time (libvterm acts on the first
 // alone); DECSTR, REP, mode 47, SCOSC/SCORC (CSI s, CSI u), RIS on the alternate screen
-// and concealed text (SGR 8) are told to the sink, which acts on them; C1
-// controls written in UTF-8 are dropped (libvterm moves the cursor back
-// for them).
+// and SGR are told to the sink, which acts on them; C1 controls written in
+// UTF-8 are dropped (libvterm moves the cursor back for them), and so is an
+// escape sequence with intermediates that libvterm would take for the
+// start of a control sequence or a string (ESC ( [).
+// libvterm 0.1.4 holds 16 parameters (sub-parameters count) and writes
+// past them over its own memory: any other sequence reaches it with its
+// first 16 only, which is all that any sequence it acts on reads (xterm
+// reads 30, and those are no different), and one with sub-parameters not
+// at all (xterm and kitty ignore it). A sequence longer than kMaxHeld
+// bytes is acted on as its first kMaxHeld, the parameter cut there left out.
 // Plain text goes on in runs found with memchr. A sequence or a UTF-8
 // character cut between two feeds is held until its end arrives (libvterm
 // loses a character cut after plain text).
@@ -36,8 +43,12 @@ class ShadowScanner {
     // After the emulator saved (DECSC) or restored (DECRC) the cursor.
     virtual void CursorSaved() = 0;
     virtual void CursorRestored() = 0;
-    virtual void Conceal(bool on) = 0;
+    // CSI params m, which libvterm never sees.
+    virtual void Sgr(std::string_view params) = 0;
   };
+
+  // At most this many parameters of a sequence reach the emulator.
+  static constexpr int kMaxParams = 16;
 
   explicit ShadowScanner(Sink& sink) : sink_(sink) {}
 
@@ -57,7 +68,6 @@ class ShadowScanner {
   void EndEscape();
   void EndCsi();
   void SplitModes(std::string_view leader, std::string_view params, char final_byte);
-  void Sgr(std::string_view params);
 
   Sink& sink_;
   State state_ = State::kGround;

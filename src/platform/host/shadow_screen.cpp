@@ -8,40 +8,11 @@
 
 #include "platform/host/shadow/shadow_grid.h"
 #include "platform/host/shadow_scanner.h"
+#include "platform/host/shadow/shadow_sgr.h"
 #include "text/cp437.h"
 
 namespace dialmap {
 namespace {
-
-ShadowColor ColorOf(const VTermColor& color) {
-  ShadowColor shadow;
-  if (VTERM_COLOR_IS_DEFAULT_FG(&color) || VTERM_COLOR_IS_DEFAULT_BG(&color)) return shadow;
-  if (VTERM_COLOR_IS_INDEXED(&color)) {
-    shadow.kind = ShadowColor::Kind::kIndexed;
-    shadow.index = color.indexed.idx;
-    return shadow;
-  }
-  shadow.kind = ShadowColor::Kind::kRgb;
-  shadow.r = color.rgb.red;
-  shadow.g = color.rgb.green;
-  shadow.b = color.rgb.blue;
-  return shadow;
-}
-
-void SetPenAttr(ShadowPen& pen, VTermAttr attr, const VTermValue& value) {
-  switch (attr) {
-    case VTERM_ATTR_BOLD: pen.bold = value.boolean != 0; break;
-    case VTERM_ATTR_UNDERLINE: pen.underline = static_cast<uint8_t>(value.number); break;
-    case VTERM_ATTR_ITALIC: pen.italic = value.boolean != 0; break;
-    case VTERM_ATTR_BLINK: pen.blink = value.boolean != 0; break;
-    case VTERM_ATTR_REVERSE: pen.reverse = value.boolean != 0; break;
-    case VTERM_ATTR_STRIKE: pen.strike = value.boolean != 0; break;
-    case VTERM_ATTR_FONT: pen.font = static_cast<uint8_t>(value.number); break;
-    case VTERM_ATTR_FOREGROUND: pen.fg = ColorOf(value.color); break;
-    case VTERM_ATTR_BACKGROUND: pen.bg = ColorOf(value.color); break;
-    default: break;
-  }
-}
 
 bool Printable(char c) { return c >= 0x20 && c < 0x7f; }
 
@@ -91,13 +62,15 @@ struct ShadowScreen::Impl final : ShadowScanner::Sink {
 
   ShadowGrid& grid() { return grids[alternate ? 1 : 0]; }
   // Read from libvterm, whose movecursor reports are not the last word (a
-  // restore in origin mode is clamped after its report).
+  // restore in origin mode is clamped after its report), and kept on the
+  // screen, as a terminal keeps it: on a screen of one column libvterm can
+  // put it left of the first after ICH or DCH on a double-width line.
   ShadowCursor Cursor() const {
     VTermPos pos{};
     vterm_state_get_cursorpos(vterm_obtain_state(vt), &pos);
     ShadowCursor at = cursor;
-    at.row = pos.row;
-    at.col = pos.col;
+    at.row = std::clamp(pos.row, 0, grids[0].rows() - 1);
+    at.col = std::clamp(pos.col, 0, grids[0].cols() - 1);
     return at;
   }
 
@@ -113,10 +86,12 @@ struct ShadowScreen::Impl final : ShadowScanner::Sink {
     grids[1].Erase(0, grids[1].rows(), 0, grids[1].cols(), ShadowPen{});
     alternate = false;
     rules = TextRules{};
+    pen = ShadowPen{};
   }
   void SoftReset() override {
     vterm_state_reset(vterm_obtain_state(vt), 0);
     rules = TextRules{};
+    pen = ShadowPen{};
   }
   // The last glyph again, as text: it wraps as xterm's does. The glyph is
   // read where it was drawn, as REP follows it straight away.
@@ -136,14 +111,18 @@ struct ShadowScreen::Impl final : ShadowScanner::Sink {
   void CursorSaved() override {
     saved = ShadowSavedCursor{Cursor(), pen};
   }
-  void CursorRestored() override { pen.conceal = saved && saved->pen.conceal; }
-  void Conceal(bool on) override { pen.conceal = on; }
+  void CursorRestored() override { pen = saved ? saved->pen : ShadowPen{}; }
+  // libvterm still sees that a control sequence went by (as CSI m, its pen
+  // unused): it brings a cursor restored outside the margins of origin
+  // mode inside them at the next one.
+  void Sgr(std::string_view params) override {
+    ApplySgr(params, pen);
+    vterm_input_write(vt, "\x1b[m", 3);
+  }
 
   static int OnPutGlyph(VTermGlyphInfo* info, VTermPos pos, void* user);
   static int OnScrollRect(VTermRect rect, int down, int right, void* user);
   static int OnErase(VTermRect rect, int, void* user);
-  static int OnInitPen(void* user);
-  static int OnSetPenAttr(VTermAttr attr, VTermValue* value, void* user);
   static int OnSetTermProp(VTermProp prop, VTermValue* value, void* user);
   static int OnResize(int rows, int cols, VTermPos* delta, void* user);
   static int OnSetLineInfo(int, const VTermLineInfo*, const VTermLineInfo*, void*) { return 1; }
@@ -155,7 +134,7 @@ struct ShadowScreen::Impl final : ShadowScanner::Sink {
   VTerm* vt;
   ShadowGrid grids[2];
   bool alternate = false;
-  ShadowPen pen;
+  ShadowPen pen;  // ours alone: libvterm sees no SGR
   std::optional<ShadowSavedCursor> saved;
   ShadowCursor cursor;  // its looks; the place is libvterm's
   std::optional<VTermPos> last_glyph;
@@ -169,8 +148,8 @@ const VTermStateCallbacks ShadowScreen::Impl::kCallbacks = {
     .scrollrect = &ShadowScreen::Impl::OnScrollRect,
     .moverect = nullptr,
     .erase = &ShadowScreen::Impl::OnErase,
-    .initpen = &ShadowScreen::Impl::OnInitPen,
-    .setpenattr = &ShadowScreen::Impl::OnSetPenAttr,
+    .initpen = nullptr,
+    .setpenattr = nullptr,
     .settermprop = &ShadowScreen::Impl::OnSetTermProp,
     .bell = nullptr,
     .resize = &ShadowScreen::Impl::OnResize,
@@ -254,17 +233,6 @@ int ShadowScreen::Impl::OnScrollRect(VTermRect rect, int down, int right, void* 
 int ShadowScreen::Impl::OnErase(VTermRect rect, int, void* user) {
   auto* self = static_cast<Impl*>(user);
   self->grid().Erase(rect.start_row, rect.end_row, rect.start_col, rect.end_col, self->pen);
-  return 1;
-}
-
-int ShadowScreen::Impl::OnInitPen(void* user) {
-  auto* self = static_cast<Impl*>(user);
-  self->pen = ShadowPen{};
-  return 1;
-}
-
-int ShadowScreen::Impl::OnSetPenAttr(VTermAttr attr, VTermValue* value, void* user) {
-  SetPenAttr(static_cast<Impl*>(user)->pen, attr, *value);
   return 1;
 }
 

@@ -1,10 +1,10 @@
 // The shadow: what the real terminal shows of the session, kept from the
 // bytes it is sent. libvterm's state layer interprets the stream (its
 // screen layer copies the whole screen at every scroll, too slow for a
-// relay); the cells live here, in a grid of row pointers per buffer (main
+// relay) but for the pen, which is ours (shadow_sgr.h); the cells live here, in a grid of row pointers per buffer (main
 // and alternate), so a scroll moves pointers, not cells. Each cell holds
 // its characters (a base and its combining marks), its width, colours
-// (default, indexed or RGB) and attributes; the cursor its place,
+// (default, indexed or RGB; text, background and underline) and attributes; the cursor its place,
 // visibility, shape and blink. libvterm's own answers to queries are
 // dropped: the real terminal answers those. Rows and columns from 0.
 #pragma once

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "platform/host/unique_fd.h"
 
@@ -152,6 +153,11 @@ std::unique_ptr<StateFile> StateFile::Acquire(const std::string& path, const Sta
   return file;
 }
 
+StateFile::StateFile(std::string path, UniqueFd fd) : path_(std::move(path)), fd_(std::move(fd)) {
+  struct stat ours {};
+  if (fstat(fd_.get(), &ours) == 0) leftover_ = LeftoverFile(path_, ours);
+}
+
 // fd_ closes after this body: the name goes while the lock is still held,
 // so no other copy takes over a file that is about to be removed.
 StateFile::~StateFile() { Remove(); }
@@ -159,6 +165,7 @@ StateFile::~StateFile() { Remove(); }
 void StateFile::Remove() {
   if (removed_) return;
   removed_ = true;
+  leftover_.Forget();
   if (NamesOurFile(path_, fd_.get())) unlink(path_.c_str());
 }
 

@@ -15,6 +15,7 @@
 
 #include "platform/host/unique_fd.h"
 #include "platform/resident_services.h"
+#include "platform/system/leftover_files.h"
 
 namespace dialmap {
 
@@ -36,7 +37,9 @@ class StateFile {
   // file, a write error.
   static std::unique_ptr<StateFile> Acquire(const std::string& path, const StateRecord& record,
                                             std::string& error);
-  ~StateFile();  // removes the file, then lets the lock go
+  // Removes the file, then lets the lock go; a fatal signal's handler
+  // removes it too (leftover_files.h).
+  ~StateFile();
   StateFile(const StateFile&) = delete;
   StateFile& operator=(const StateFile&) = delete;
 
@@ -45,9 +48,10 @@ class StateFile {
   void Remove();
 
  private:
-  StateFile(std::string path, UniqueFd fd) : path_(std::move(path)), fd_(std::move(fd)) {}
+  StateFile(std::string path, UniqueFd fd);
   std::string path_;
   UniqueFd fd_;
+  LeftoverFile leftover_;
   bool removed_ = false;
 };
 

@@ -4,7 +4,7 @@
 #include <xcb/xcbext.h>
 #include <xcb/xinput.h>
 
-#include <cstdlib>
+#include "platform/host/xcb_reply.h"
 
 namespace dialmap {
 namespace {
@@ -18,13 +18,6 @@ constexpr uint16_t kAskedMinor = 2;
 constexpr uint32_t kRawEvents = XCB_INPUT_XI_EVENT_MASK_RAW_KEY_PRESS |
                                 XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE |
                                 XCB_INPUT_XI_EVENT_MASK_RAW_BUTTON_PRESS;
-
-// Replies and events come malloc'd from xcb.
-struct FreeReply {
-  void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeReply>;
 
 void ApplyMapping(const xcb_get_keyboard_mapping_reply_t& reply, uint8_t first,
                   X11KeyDecoder& decoder) {
@@ -70,7 +63,7 @@ X11Failure X11KeySource::Start(int screen) {
   const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_input_id);
   if (extension == nullptr || extension->present == 0) return X11Failure::kNoXInput2;
   xinput_opcode_ = extension->major_opcode;
-  const Reply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
+  const XcbReply<xcb_input_xi_query_version_reply_t> version(xcb_input_xi_query_version_reply(
       connection_, xcb_input_xi_query_version(connection_, kAskedMajor, kAskedMinor), nullptr));
   if (!version || version->major_version < 2) return X11Failure::kNoXInput2;
 
@@ -78,15 +71,15 @@ X11Failure X11KeySource::Start(int screen) {
     xcb_input_event_mask_t head;
     uint32_t mask;
   } select{{XCB_INPUT_DEVICE_ALL_MASTER, 1}, kRawEvents};
-  const Reply<xcb_generic_error_t> refused(xcb_request_check(
-      connection_,
-      xcb_input_xi_select_events_checked(connection_, RootOf(connection_, screen), 1, &select.head)));
+  root_ = RootOf(connection_, screen);
+  const XcbReply<xcb_generic_error_t> refused(xcb_request_check(
+      connection_, xcb_input_xi_select_events_checked(connection_, root_, 1, &select.head)));
   if (refused) return X11Failure::kNoXInput2;
 
   const xcb_setup_t* setup = xcb_get_setup(connection_);
   min_keycode_ = setup->min_keycode;
   max_keycode_ = setup->max_keycode;
-  const Reply<xcb_get_keyboard_mapping_reply_t> mapping(
+  const XcbReply<xcb_get_keyboard_mapping_reply_t> mapping(
       xcb_get_keyboard_mapping_reply(connection_, {RequestMapping()}, nullptr));
   if (!mapping) return X11Failure::kCannotConnect;
   ApplyMapping(*mapping, min_keycode_, decoder_);
@@ -99,7 +92,7 @@ bool X11KeySource::Read(std::vector<ChordInput>& out) {
   // while the descriptor says there is nothing to read.
   for (bool progressed = true; progressed;) {
     progressed = false;
-    while (const Reply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
+    while (const XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(connection_)}) {
       TakeEvent(event.get(), out);
       progressed = true;
     }
@@ -163,9 +156,9 @@ bool X11KeySource::TakeMapping(std::vector<ChordInput>& out) {
   xcb_generic_error_t* error = nullptr;
   if (xcb_poll_for_reply(connection_, mapping_cookie_, &reply, &error) == 0) return false;
   mapping_asked_ = false;
-  const Reply<xcb_get_keyboard_mapping_reply_t> mapping(
+  const XcbReply<xcb_get_keyboard_mapping_reply_t> mapping(
       static_cast<xcb_get_keyboard_mapping_reply_t*>(reply));
-  const Reply<xcb_generic_error_t> refused(error);
+  const XcbReply<xcb_generic_error_t> refused(error);
   if (mapping) ApplyMapping(*mapping, min_keycode_, decoder_);
   for (const RawInput& input : waiting_) Decode(input, out);
   waiting_.clear();

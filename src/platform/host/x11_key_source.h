@@ -40,6 +40,10 @@ class X11KeySource {
 
   // Poll it for POLLIN (close-on-exec, non-blocking).
   int fd() const { return fd_; }
+  // The connection and the screen's root, for other questions to the same
+  // server (x_terminal_window.h).
+  xcb_connection_t* connection() const { return connection_; }
+  uint32_t root() const { return root_; }
 
   // Takes every event that has come, without waiting, as chord input onto
   // `out`. False once the connection is lost: stop polling it then.
@@ -62,6 +66,7 @@ class X11KeySource {
 
   xcb_connection_t* connection_;
   int fd_ = -1;
+  uint32_t root_ = 0;
   uint8_t xinput_opcode_ = 0;
   uint8_t min_keycode_ = 8;
   uint8_t max_keycode_ = 255;

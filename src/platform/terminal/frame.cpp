@@ -34,16 +34,34 @@ void ClearScreen(Painter& painter) {
   painter.state().col = at;
 }
 
-// Cells equal byte for byte under the same blink choice look the same:
-// the looks are worked out only where the bytes differ.
-void DrawCells(Painter& painter, const TerminalState* last, const Picture& next, bool diff) {
-  const bool same_blink = diff && last->picture.blink == next.blink;
-  const PenTable last_pens = MakePenTable(painter.caps(), diff ? last->picture.blink : true);
+// The picture as the terminal shows it, when that leaves a row out (see
+// row_map.h): that row's cells taken away, and the cursor on it hidden.
+std::optional<Picture> Folded(const Picture& picture) {
+  const RowMap map = MapRows(picture.cells, picture.cursor, picture.size.rows);
+  if (map.hidden < 0) return std::nullopt;
+  Picture folded = picture;
+  folded.rows = picture.rows - 1;
+  const auto row_start = folded.cells.begin() + map.hidden * kColumns;
+  folded.cells.erase(row_start, row_start + kColumns);
+  const int cursor_row = map.TerminalRow(picture.cursor.row - 1);
+  folded.cursor.row = cursor_row + 1;
+  if (cursor_row < 0) folded.cursor.visible = false;
+  return folded;
+}
+
+// Cells equal byte for byte under the same blink choice and paper look the
+// same: the looks are worked out only where the bytes differ. `last` null:
+// the terminal shows the clear's blanks.
+void DrawCells(Painter& painter, const Picture* last, const Picture& next) {
+  const bool last_blink = last != nullptr ? last->blink : true;
+  const int last_paper = last != nullptr ? PaperOf(last->cells, last_blink, painter.caps()) : kNoPaper;
+  const bool same_looks = last != nullptr && last_blink == next.blink && last_paper == painter.paper();
+  const PenTable last_pens = MakePenTable(painter.caps(), last_blink, last_paper);
   const Look cleared;  // what the clear left: blanks in the default rendition
   for (int row = 0; row < next.rows; ++row) {
     for (int col = 0; col < kColumns; ++col) {
-      if (same_blink && last->picture.At(row, col) == next.At(row, col)) continue;
-      const Cell* was = diff ? &last->picture.At(row, col) : nullptr;
+      if (same_looks && last->At(row, col) == next.At(row, col)) continue;
+      const Cell* was = last != nullptr ? &last->At(row, col) : nullptr;
       const Look looked = was != nullptr ? LookOf(*was, last_pens[was->attr]) : cleared;
       if (looked == painter.LookAt(row, col)) continue;
       const int erased = painter.EraseBlanks(row, col);
@@ -131,6 +149,8 @@ Picture TakePicture(const VideoMemory& video, TerminalSize size) {
   return picture;
 }
 
+// The state keeps the whole picture, so that a resize draws it afresh
+// from all its rows.
 Frame NewFrame(const TerminalState* last, const Picture& next, const TerminalCaps& caps) {
   if (!next.Fits()) return NoticeFrame(last, next, caps);
   const bool diff = CanDiff(last, next);
@@ -141,17 +161,21 @@ Frame NewFrame(const TerminalState* last, const Picture& next, const TerminalCap
     start.row = -1;
     start.col = -1;
   }
-  Painter painter(caps, next, start);
-  HideCursorIfNeeded(painter, next);
+  const std::optional<Picture> next_folded = Folded(next);
+  const std::optional<Picture> last_folded = diff ? Folded(last->picture) : std::nullopt;
+  const Picture& shown = next_folded ? *next_folded : next;
+  const Picture* was = last_folded ? &*last_folded : diff ? &last->picture : nullptr;
+  Painter painter(caps, shown, start);
+  HideCursorIfNeeded(painter, shown);
   if (!diff) ClearScreen(painter);
-  DrawCells(painter, last, next, diff);
-  ShowCursor(painter, next);
+  DrawCells(painter, was, shown);
+  ShowCursor(painter, shown);
   painter.state().picture = next;
   return Frame{std::move(painter.bytes()), std::move(painter.state())};
 }
 
 std::string SizeNotice(int rows, TerminalSize size) {
-  return "DIALMAP needs a terminal of 80 x " + std::to_string(rows) + "; this one is " +
+  return "DIALMAP needs a terminal of 80 x " + std::to_string(RowsNeeded(rows)) + "; this one is " +
          std::to_string(size.cols) + " x " + std::to_string(size.rows);
 }
 

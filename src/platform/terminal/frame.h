@@ -1,7 +1,8 @@
 // The renderer: a pure function from what the terminal shows now and what
 // it should show next to the bytes that get it there. A `Picture` is the
 // visible part of the video memory (rows x 80 cells at the top-left of the
-// terminal, the cursor, the blink choice) and the terminal's size; the
+// terminal, row for row or with one row left out as row_map.h says, the
+// cursor, the blink choice) and the terminal's size; the
 // `TerminalState` after a frame adds what the drawing left behind (the
 // rendition in force, where the terminal's cursor is), so the next frame
 // sends only the cells whose look changed, with the shortest cursor moves.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "platform/terminal/pen.h"
+#include "platform/terminal/row_map.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/video_memory.h"
 
@@ -25,7 +27,13 @@ struct TerminalSize {
   int cols = 80;
   bool operator==(const TerminalSize&) const = default;
   // Whether `text_rows` rows of the PC's 80 columns fit.
-  bool Shows(int text_rows) const { return cols >= VideoMemory::kColumns && rows >= text_rows; }
+  bool Shows(int text_rows) const {
+    return cols >= VideoMemory::kColumns && rows >= RowsNeeded(text_rows);
+  }
+  // Whether a text mode of `text_rows` is offered: 25 rows always (a
+  // smaller terminal shows the size notice until it is made larger), the
+  // others where they fit, as the EGA and VGA modes needed their adapters.
+  bool Offers(int text_rows) const { return text_rows == 25 || Shows(text_rows); }
 };
 
 struct Picture {
@@ -63,7 +71,7 @@ struct Frame {
 // `last` null: the terminal's content is not known, so all is drawn afresh.
 Frame NewFrame(const TerminalState* last, const Picture& next, const TerminalCaps& caps);
 
-// "DIALMAP needs a terminal of 80 x 25; this one is 70 x 20"
+// For `rows` rows of text: "DIALMAP needs a terminal of 80 x 24; this one is 70 x 20"
 std::string SizeNotice(int rows, TerminalSize size);
 
 }  // namespace dialmap

@@ -26,7 +26,11 @@ Glyph GlyphOf(uint8_t ch, const TerminalCaps& caps) {
 }
 
 Painter::Painter(const TerminalCaps& caps, const Picture& next, TerminalState start)
-    : caps_(caps), next_(next), pens_(MakePenTable(caps, next.blink)), state_(std::move(start)) {}
+    : caps_(caps),
+      next_(next),
+      paper_(PaperOf(next.cells, next.blink, caps)),
+      pens_(MakePenTable(caps, next.blink, paper_)),
+      state_(std::move(start)) {}
 
 const Pen& Painter::PenAt(int row, int col) const { return pens_[next_.At(row, col).attr]; }
 

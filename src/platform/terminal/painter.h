@@ -10,6 +10,7 @@
 
 #include "platform/terminal/frame.h"
 #include "platform/terminal/pen.h"
+#include "text/cp437.h"
 
 namespace dialmap {
 
@@ -21,9 +22,6 @@ struct Look {
   Pen pen;
   bool operator==(const Look&) const = default;
 };
-
-// Codes 0, 32 and 255 all show as a blank.
-inline bool ShowsBlank(uint8_t ch) { return ch == 0 || ch == ' ' || ch == 255; }
 
 inline Look LookOf(const Cell& cell, const Pen& pen) {
   if (ShowsBlank(cell.ch)) return Look{true, ' ', BlankForm(pen)};
@@ -44,6 +42,8 @@ class Painter {
   Painter(const TerminalCaps& caps, const Picture& next, TerminalState start);
 
   const TerminalCaps& caps() const { return caps_; }
+  // The next picture's paper (see pen.h).
+  int paper() const { return paper_; }
   // The look of the next picture's cell (row, col), from 0.
   Look LookAt(int row, int col) const;
 
@@ -71,6 +71,7 @@ class Painter {
 
   const TerminalCaps& caps_;
   const Picture& next_;
+  const int paper_;
   const PenTable pens_;
   TerminalState state_;
   std::string bytes_;

@@ -1,5 +1,7 @@
 #include "platform/terminal/pen.h"
 
+#include <algorithm>
+
 #include "platform/terminal/dos_palette.h"
 
 namespace dialmap {
@@ -32,13 +34,16 @@ int TerminalColor(int dos, ColorModel model) {
   }
 }
 
+int Background(uint8_t attr, bool blink) { return (attr >> 4) & (blink ? 7 : 15); }
+
 // `fg` and `bg` are DOS colours 0-15.
-Pen PenOf(int fg, int bg, bool blinking, ColorModel model) {
+Pen PenOf(int fg, int bg, bool blinking, ColorModel model, int paper) {
   Pen pen;
   pen.blink = blinking;
   if (model == ColorModel::kMonochrome) {
-    pen.reverse = Luminance(bg) > Luminance(fg);
-    pen.bold = fg >= 8 && !pen.reverse;
+    const bool dark_on_light = Luminance(bg) > Luminance(fg);
+    pen.reverse = dark_on_light || (paper != kNoPaper && bg != paper);
+    pen.bold = fg >= 8 && !dark_on_light;
   } else if (model == ColorModel::kEight) {
     pen.fg = TerminalColor(fg & 7, model);
     pen.bg = TerminalColor(bg & 7, model);
@@ -60,14 +65,21 @@ ColorModel ColorModelOf(const TerminalCaps& caps) {
   return ColorModel::kEight;
 }
 
-PenTable MakePenTable(const TerminalCaps& caps, bool blink) {
+int PaperOf(const std::vector<Cell>& cells, bool blink, const TerminalCaps& caps) {
+  if (ColorModelOf(caps) != ColorModel::kMonochrome) return kNoPaper;
+  std::array<int, 16> counts{};
+  for (const Cell& cell : cells) ++counts[static_cast<size_t>(Background(cell.attr, blink))];
+  return static_cast<int>(std::max_element(counts.begin(), counts.end()) - counts.begin());
+}
+
+PenTable MakePenTable(const TerminalCaps& caps, bool blink, int paper) {
   const ColorModel model = ColorModelOf(caps);
   const bool can_blink = !caps.blink.empty();
   PenTable table;
   for (int attr = 0; attr < 256; ++attr) {
-    const int bg = (attr >> 4) & (blink ? 7 : 15);
+    const int bg = Background(static_cast<uint8_t>(attr), blink);
     const bool blinking = blink && (attr & 0x80) != 0 && can_blink;
-    table[static_cast<size_t>(attr)] = PenOf(attr & 15, bg, blinking, model);
+    table[static_cast<size_t>(attr)] = PenOf(attr & 15, bg, blinking, model, paper);
   }
   return table;
 }

@@ -4,13 +4,23 @@
 // 6 brown). A `Pen` is that attribute in the terminal's own terms: colour
 // numbers of its palette and the renditions it has. Two cells drawn with
 // equal pens look alike; a blank cell shows only its `BlankForm`.
+//
+// A monochrome screen has only renditions to tell colours apart: a dark
+// foreground on a lighter background shows in reverse video, a bright one
+// bold. That alone would show a bar of grey on black across a box of grey
+// on blue as the box itself, so the picture's paper, the background that
+// most of its cells have, shows as the terminal's own background and any
+// other background in reverse video: the box stands out from the backdrop,
+// the bar from the box, as they do in colour.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/terminal/terminal_caps.h"
+#include "platform/video_memory.h"
 
 namespace dialmap {
 
@@ -33,9 +43,15 @@ struct Pen {
   bool operator==(const Pen&) const = default;
 };
 
-// The pens of all 256 attributes, with bit 7 blinking (`blink`) or not.
+// The paper of `cells` on a monochrome screen (the lowest colour of a
+// tie); kNoPaper where there are colours, which need none.
+constexpr int kNoPaper = -1;
+int PaperOf(const std::vector<Cell>& cells, bool blink, const TerminalCaps& caps);
+
+// The pens of all 256 attributes, with bit 7 blinking (`blink`) or not,
+// on `paper`.
 using PenTable = std::array<Pen, 256>;
-PenTable MakePenTable(const TerminalCaps& caps, bool blink);
+PenTable MakePenTable(const TerminalCaps& caps, bool blink, int paper);
 
 // What a blank cell drawn with `pen` shows: its background (reverse video
 // takes it from the foreground).

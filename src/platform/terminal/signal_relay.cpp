@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "platform/system/leftover_files.h"
 #include "platform/terminal/terminal_signal.h"
 
 namespace dialmap {
@@ -43,6 +44,8 @@ termios g_modes{};
 bool g_have_modes = false;
 char g_leave[SignalRelay::kMaxLeave];
 size_t g_leave_size = 0;
+char g_fault_note[SignalRelay::kMaxLeave];
+size_t g_fault_note_size = 0;
 bool g_installed = false;
 struct sigaction g_previous[std::size(kHandled)];
 bool g_replaced[std::size(kHandled)];
@@ -79,11 +82,17 @@ void RestoreTerminal() {
 void OnWatchdog(int) {
   if (g_terminating == 0) return;  // not our alarm
   RestoreTerminal();
+  RemoveLeftoverFiles();
   EndWithSignal(g_terminating);
 }
 
 void OnFatal(int signal) {
   RestoreTerminal();
+  RemoveLeftoverFiles();
+  if (signal != SIGQUIT) {
+    const ssize_t written = write(g_tty_fd, g_fault_note, g_fault_note_size);
+    (void)written;
+  }
   EndWithSignal(signal);
 }
 
@@ -120,9 +129,20 @@ sigset_t HandledSet() {
   return set;
 }
 
-void CopyLeave(const std::string& leave) {
-  g_leave_size = std::min(leave.size(), SignalRelay::kMaxLeave);
-  std::memcpy(g_leave, leave.data(), g_leave_size);
+// Into a buffer of kMaxLeave, where the handlers find it.
+void CopyForHandlers(const std::string& text, char* buffer, size_t& size) {
+  size = std::min(text.size(), SignalRelay::kMaxLeave);
+  std::memcpy(buffer, text.data(), size);
+}
+
+// Changed with the handled signals blocked, so that a handler sees the old
+// text or the new.
+void CopyBlocked(const std::string& text, char* buffer, size_t& size) {
+  const sigset_t handled = HandledSet();
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &handled, &before);
+  CopyForHandlers(text, buffer, size);
+  sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 }  // namespace
@@ -138,7 +158,8 @@ SignalRelay::SignalRelay(int tty_fd, const termios* modes, const std::string& le
   g_tty_fd = tty_fd;
   g_have_modes = modes != nullptr;
   if (modes != nullptr) g_modes = *modes;
-  CopyLeave(leave);
+  CopyForHandlers(leave, g_leave, g_leave_size);
+  g_fault_note_size = 0;
   g_terminating = 0;
   g_redraw = 0;
   g_stop = 0;
@@ -160,12 +181,10 @@ SignalRelay::~SignalRelay() {
   g_installed = false;
 }
 
-void SignalRelay::SetLeave(const std::string& leave) {
-  const sigset_t handled = HandledSet();
-  sigset_t before;
-  sigprocmask(SIG_BLOCK, &handled, &before);
-  CopyLeave(leave);
-  sigprocmask(SIG_SETMASK, &before, nullptr);
+void SignalRelay::SetLeave(const std::string& leave) { CopyBlocked(leave, g_leave, g_leave_size); }
+
+void SignalRelay::SetFaultNote(const std::string& note) {
+  CopyBlocked(note, g_fault_note, g_fault_note_size);
 }
 
 void SignalRelay::Drain() {

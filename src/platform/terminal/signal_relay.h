@@ -9,8 +9,12 @@
 // (SIGQUIT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT) restore it the same
 // way in their handler, which then raises the signal again with its
 // default action; one that was ignored at installation stays ignored.
+// Both handlers that end the process remove its leftover files
+// (leftover_files.h) as well.
 // Dispositions are process-wide, so there is one relay at a time; it puts
-// the previous handlers back when destroyed.
+// the previous handlers back when destroyed. A fault (all of those but
+// SIGQUIT, which is sent on purpose) may also leave a note: a line that
+// says what was lost with the process, written once the terminal is back.
 #pragma once
 
 #include <termios.h>
@@ -37,6 +41,8 @@ class SignalRelay {
   // runs. A signal that comes meanwhile finds the old bytes or the new,
   // never a mixture.
   void SetLeave(const std::string& leave);
+  // The line a fault leaves on the terminal (cut at kMaxLeave); none at first.
+  void SetFaultNote(const std::string& note);
 
   int wake_fd() const { return wake_read_; }
   void Drain();

@@ -83,33 +83,39 @@ void SetAnsiColors(TerminalCaps& caps, int colors) {
 
 }  // namespace
 
+// Built in one piece: assigning the strings one by one after default
+// construction trips GCC 12's -Wrestrict inside libstdc++.
 TerminalCaps AnsiTerminalCaps(int colors) {
-  TerminalCaps caps;
-  caps.cup = "\x1b[%i%p1%d;%p2%dH";
-  caps.hpa = "\x1b[%i%p1%dG";
-  caps.cuf = "\x1b[%p1%dC";
-  caps.cr = "\r";
-  caps.cud1 = "\n";
-  caps.ech = "\x1b[%p1%dX";
-  caps.el = "\x1b[K";
-  caps.clear = "\x1b[H\x1b[2J";
-  caps.sgr0 = "\x1b[m";
-  caps.bold = "\x1b[1m";
-  caps.blink = "\x1b[5m";
-  caps.rev = "\x1b[7m";
-  caps.smcup = "\x1b[?1049h";
-  caps.rmcup = "\x1b[?1049l";
-  caps.civis = "\x1b[?25l";
-  caps.cnorm = "\x1b[?25h";
-  caps.ss = "\x1b[%p1%d q";
-  caps.se = "\x1b[0 q";
-  caps.acsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
-  caps.smacs = "\x1b(0";
-  caps.rmacs = "\x1b(B";
+  TerminalCaps caps{
+      .cup = "\x1b[%i%p1%d;%p2%dH",
+      .hpa = "\x1b[%i%p1%dG",
+      .cuf = "\x1b[%p1%dC",
+      .cr = "\r",
+      .cud1 = "\n",
+      .ech = "\x1b[%p1%dX",
+      .el = "\x1b[K",
+      .clear = "\x1b[H\x1b[2J",
+      .sgr0 = "\x1b[m",
+      .setaf = {},  // by the colours, below
+      .setab = {},
+      .bold = "\x1b[1m",
+      .blink = "\x1b[5m",
+      .rev = "\x1b[7m",
+      .smcup = "\x1b[?1049h",
+      .rmcup = "\x1b[?1049l",
+      .civis = "\x1b[?25l",
+      .cnorm = "\x1b[?25h",
+      .ss = "\x1b[%p1%d q",
+      .se = "\x1b[0 q",
+      .acsc = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~",
+      .smacs = "\x1b(0",
+      .rmacs = "\x1b(B",
+      .enacs = {},
+      .bce = true,
+      .am = true,
+      .xenl = true,
+  };
   SetAnsiColors(caps, colors);
-  caps.bce = true;
-  caps.am = true;
-  caps.xenl = true;
   return caps;
 }
 

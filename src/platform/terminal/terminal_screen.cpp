@@ -127,10 +127,7 @@ void TerminalScreen::Suspend() {
   Redraw(caps_.smcup);
 }
 
-// 25 rows are always shown, cut to a smaller terminal.
-bool TerminalScreen::CanShowRows(int rows) const {
-  return rows == 25 || TerminalSizeOf(tty_fd_).Shows(rows);
-}
+bool TerminalScreen::CanShowRows(int rows) const { return TerminalSizeOf(tty_fd_).Offers(rows); }
 
 Key TerminalScreen::NextKey() {
   for (;;) {

@@ -16,8 +16,9 @@
 // self-pipe, with the key parser's Esc timeout while a sequence is open.
 // The keys may come from a pipe (where LF is Enter, not Ctrl+J): at its
 // end every wait answers Esc. A
-// resize (SIGWINCH) redraws at the new size; a terminal smaller than
-// 80 x rows shows the size it needs instead. One screen at a time.
+// resize (SIGWINCH) redraws at the new size; a terminal too small for the
+// text mode (row_map.h: 80 x 24 for 25 rows) shows the size it needs
+// instead. One screen at a time.
 #pragma once
 
 #include <termios.h>

@@ -119,16 +119,14 @@ ExitStatus Reap(pid_t pid) {
                              : ExitStatus::Exited(WEXITSTATUS(status));
 }
 
-}  // namespace
-
-PipedResult RunPiped(const PipedOptions& options) {
+// Starts the program with `in` as its standard input; the descriptors
+// it was given are closed here.
+pid_t Start(const PipedOptions& options, int in, const Pipe& out, const Pipe& err) {
   std::vector<std::string> args = {options.binary};
   args.insert(args.end(), options.args.begin(), options.args.end());
   std::vector<std::string> env = ChildEnvironment(options.env);
   std::vector<char*> argv = Pointers(args);
   std::vector<char*> envp = Pointers(env);
-  const int in = InputFile(options.input);
-  Pipe out, err;
   pid_t pid = -1;
   {
     const Actions actions(options, in, out, err);
@@ -137,6 +135,14 @@ PipedResult RunPiped(const PipedOptions& options) {
     if (errno != 0) Fail("cannot run " + options.binary);
   }
   for (int fd : {in, out.write, err.write}) close(fd);
+  return pid;
+}
+
+}  // namespace
+
+PipedResult RunPiped(const PipedOptions& options) {
+  Pipe out, err;
+  const pid_t pid = Start(options, InputFile(options.input), out, err);
   PipedResult result;
   if (!ReadBoth(out.read, err.read, options.limit, result.out, result.err)) {
     kill(pid, SIGKILL);
@@ -144,6 +150,73 @@ PipedResult RunPiped(const PipedOptions& options) {
     throw std::runtime_error(options.binary + " did not end; its errors so far: " + result.err);
   }
   result.status = Reap(pid);
+  return result;
+}
+
+PipedCoProcess::PipedCoProcess(const PipedOptions& options) : options_(options) {
+  options_.output = StandardOutput::kPipe;
+  Pipe in, out, err;
+  in_ = in.write;
+  out_ = out.read;
+  err_ = err.read;
+  pid_ = Start(options_, in.read, out, err);
+}
+
+PipedCoProcess::~PipedCoProcess() {
+  for (int fd : {in_, out_, err_}) {
+    if (fd >= 0) close(fd);
+  }
+  if (pid_ < 0) return;
+  kill(pid_, SIGKILL);
+  Reap(pid_);
+}
+
+bool PipedCoProcess::Write(std::string_view bytes) {
+  sigset_t pipe_signal, before;
+  sigemptyset(&pipe_signal);
+  sigaddset(&pipe_signal, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+  bool written = true;
+  while (written && !bytes.empty()) {
+    const ssize_t n = write(in_, bytes.data(), bytes.size());
+    if (n > 0) bytes.remove_prefix(static_cast<size_t>(n));
+    written = n > 0 || errno == EINTR;
+  }
+  const timespec now = {0, 0};
+  if (!written) sigtimedwait(&pipe_signal, nullptr, &now);  // the one the write raised
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return written;
+}
+
+std::string PipedCoProcess::Read(size_t size, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  std::string got;
+  while (got.size() < size) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd ready = {out_, POLLIN, 0};
+    const int polled = poll(&ready, 1, static_cast<int>(left.count()));
+    if (polled < 0 && errno == EINTR) continue;
+    if (polled <= 0) break;
+    std::string buffer(size - got.size(), '\0');
+    const ssize_t n = read(out_, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got.append(buffer.data(), static_cast<size_t>(n));
+  }
+  return got;
+}
+
+PipedResult PipedCoProcess::Finish() {
+  close(in_);
+  in_ = -1;
+  PipedResult result;
+  const bool ended = ReadBoth(out_, err_, options_.limit, result.out, result.err);
+  out_ = err_ = -1;  // ReadBoth closed them
+  if (!ended) throw std::runtime_error(options_.binary + " did not end; its errors so far: " + result.err);
+  result.status = Reap(pid_);
+  pid_ = -1;
   return result;
 }
 

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace dialmap::e2e {
 namespace {
@@ -74,9 +75,19 @@ void PtySession::Press(std::initializer_list<KeyPress> keys) {
   for (const KeyPress& key : keys) Press(key);
 }
 
+void PtySession::Together(const std::function<void()>& keys) {
+  held_input_.emplace();
+  keys();
+  WriteAll(*std::exchange(held_input_, std::nullopt));
+}
+
 // The pty takes a few kilobytes at once; while it is full the program may
 // itself be blocked writing, so its output is read meanwhile.
 void PtySession::WriteAll(std::string_view bytes) {
+  if (held_input_) {
+    held_input_->append(bytes);
+    return;
+  }
   const auto deadline = SteadyClock::now() + kDefaultWait;
   while (!bytes.empty()) {
     const ssize_t n = write(master_, bytes.data(), bytes.size());

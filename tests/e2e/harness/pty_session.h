@@ -52,6 +52,9 @@ class PtySession {
   void Paste(std::string_view text) { term_.keyboard().Paste(text); }
   // Key by key: Down, Up, Tap, Chord (see kitty_keyboard.h).
   KittyKeyboard& keyboard() { return term_.keyboard(); }
+  // The bytes of all the keys `keys` presses go to the program in one
+  // write, as a terminal hands over keys typed faster than it is read.
+  void Together(const std::function<void()>& keys);
   TerminalEmulator& terminal() { return term_; }
 
   // Waiting. Each returns success as soon as the condition holds.
@@ -109,6 +112,7 @@ class PtySession {
   termios initial_termios_{};
   std::optional<ExitStatus> exit_status_;
   std::string output_;
+  std::optional<std::string> held_input_;  // inside Together()
 };
 
 }  // namespace dialmap::e2e

@@ -79,6 +79,7 @@ std::vector<std::string> ChildEnvironment(const EnvironmentChanges& env) {
   EnvironmentChanges changes = {
       {"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}, {"LC_ALL", std::nullopt},
       {"LC_CTYPE", std::nullopt}, {"LINES", std::nullopt}, {"COLUMNS", std::nullopt},
+      {"DIALMAP_DATA", std::nullopt}, {"XDG_DATA_HOME", kTestDataHome},
   };
   for (const auto& [name, value] : env) changes[name] = value;
   return ApplyEnvironment(changes);

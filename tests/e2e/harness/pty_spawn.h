@@ -22,10 +22,16 @@ using EnvironmentChanges = std::map<std::string, std::optional<std::string>>;
 // The test's environment with `changes` applied; "NAME=value" each.
 std::vector<std::string> ApplyEnvironment(const EnvironmentChanges& changes);
 
+// The XDG_DATA_HOME of a program a test starts: a place that does not
+// exist, so that no data files of the machine's user are ever found.
+constexpr const char* kTestDataHome = "/nonexistent/dialmap-test-data";
+
 // What a program started by a test sees: the test's environment with the
 // defaults TERM=xterm-256color and LANG=C.UTF-8 (LC_ALL, LC_CTYPE, LINES
 // and COLUMNS removed, so that the character set and the terminal's size
-// are the test's choice), then `env` applied.
+// are the test's choice; DIALMAP_DATA removed and XDG_DATA_HOME
+// kTestDataHome, so that the data files are the test's), then `env`
+// applied.
 std::vector<std::string> ChildEnvironment(const EnvironmentChanges& env);
 
 // The null-terminated array of pointers into `strings` that execve takes.

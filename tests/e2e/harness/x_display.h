@@ -66,3 +66,10 @@ class XDisplay {
 };
 
 }  // namespace dialmap::e2e
+
+// In a test: skips it, with the reason, when one of the programs is not
+// installed.
+#define SKIP_WITHOUT(...)                                                                         \
+  if (const std::optional<std::string> missing = ::dialmap::e2e::MissingProgram({__VA_ARGS__})) { \
+    GTEST_SKIP() << *missing << " (it is in the test packages of ./dev)";                         \
+  }

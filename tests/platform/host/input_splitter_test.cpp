@@ -100,15 +100,18 @@ struct TimeoutCase {
   std::vector<Expected> items;
 };
 
+const Kind Cut = Kind::kCutKey;
+
 const TimeoutCase kTimeoutCases[] = {
-    {"lone esc", "\x1b", "", {{B, "\x1b"}}},
-    {"cut csi", "\x1b[1;", "5A", {{B, "\x1b[1;5A"}}},
+    {"lone esc", "\x1b", "", {{Cut, "\x1b"}}},
+    {"cut csi, its rest late", "\x1b[57442;", "5u", {{Cut, "\x1b[57442;"}, {B, "5u"}}},
+    {"cut ss3", "a\x1bO", "", {{B, "a"}, {Cut, "\x1bO"}}},
     {"stalled paste ends", "\x1b[200~abc", "\x1b[97u\x1b[201~",
      {{B, "\x1b[200~abc"}, {K, "\x1b[97u"}, {B, "\x1b[201~"}}},
     {"unended string", "\x1b]11;rgb", "\x1b[97u", {{B, "\x1b]11;rgb"}, {K, "\x1b[97u"}}},
 };
 
-TEST(InputSplitterTest, TimeoutGivesTheUnfinishedAsBytes) {
+TEST(InputSplitterTest, TimeoutGivesAnUnfinishedKeyAsCutAndTheRestAsBytes) {
   for (const TimeoutCase& c : kTimeoutCases) {
     InputSplitter splitter;
     std::vector<InputItem> items;

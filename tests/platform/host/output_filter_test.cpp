@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "platform/terminal/vterm_screen.h"
+
 namespace dialmap {
 namespace {
 
@@ -169,11 +171,54 @@ TEST(OutputFilterTest, OverlongSequenceGoesOnAsItComes) {
   EXPECT_EQ(FeedAll(filter, input, 7).terminal, input);
   // Controls inside it act as inside any sequence: SO shifts, CAN ends it.
   for (const char* rest : {"\x0em", "\x18\x0e"}) {
-    SCOPED_TRACE(testing::PrintToString(rest));
+    SCOPED_TRACE(::testing::PrintToString(rest));
     OutputFilter shifting(kHostFlags);
     const std::string shifted = "\x1b[" + std::string(1000, '1') + rest;
     EXPECT_EQ(FeedAll(shifting, shifted, 7).terminal, shifted);
     EXPECT_EQ(shifting.modes().shift, 1);
+  }
+}
+
+// The menu comes while the child is inside a string or a character: one
+// terminal sees only the child, the other the filter's output with the
+// menu in the middle; afterwards both show the same and have the same
+// title. A string too long to send again is dropped whole.
+TEST(OutputFilterTest, TheMenuFindsTheTerminalOutsideWhatTheChildLeftUnfinished) {
+  const std::string kLong(OutputFilter::kMaxResent + 100, 'x');
+  const struct {
+    const char* name;
+    std::string before;  // the chord comes after these bytes
+    std::string after;
+    bool same_title = true;
+  } cases[] = {
+      {"a title", "ab\x1b]0;ti", "tle\x07" "cd"},
+      {"a title up to its ESC", "ab\x1b]2;title\x1b", "\\cd"},
+      {"a DCS", "ab\x1bP1$r0m", "\x1b\\cd"},
+      {"a title cut by its ESC, then a sequence", "ab\x1b]0;title\x1b", "[31mcd"},
+      {"a title too long to send again", "ab\x1b]0;" + kLong, "yyy\x07" "cd", false},
+      {"a sequence too long to hold", "ab\x1b[" + std::string(400, '2'), "2;1mcd"},
+      {"a character", "ab\xe6\xbc", "\xa2" "cd"},
+      {"a character in a title", "ab\x1b]0;\xe6\xbc", "\xa2\x07" "cd"},
+  };
+  const std::string menu = "\x1b[?1049h\x1b[H\x1b[2J\x1b[7mMENU\x1b[m\x1b[?1049l";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing::VtermScreen child_only(5, 40), with_menu(5, 40);
+    child_only.Feed(c.before + c.after);
+    OutputFilter filter(kHostFlags);
+    Result result;
+    filter.Feed(c.before, result.terminal, result.child);
+    result.terminal += filter.Interrupt() + menu;
+    EXPECT_EQ(filter.Interrupt(), "") << "nothing more to end";
+    filter.Feed(c.after, result.terminal, result.child);
+    with_menu.Feed(result.terminal);
+    EXPECT_EQ(with_menu.Row(0), child_only.Row(0));
+    EXPECT_EQ(with_menu.Row(1), child_only.Row(1));
+    EXPECT_EQ(with_menu.cursor_col(), child_only.cursor_col());
+    if (c.same_title) {
+      EXPECT_EQ(with_menu.title(), child_only.title());
+    }
+    EXPECT_EQ(filter.Interrupt(), "") << "the child's output finished";
   }
 }
 

@@ -15,6 +15,8 @@
 #include <future>
 
 #include "platform/host/query_wire.h"
+#include "platform/host/waiting_queries.h"
+#include "support/as_nobody.h"
 #include "support/scoped_env.h"
 #include "support/scratch_dir.h"
 
@@ -22,10 +24,11 @@ namespace dialmap {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::AsNobody;
+using testing::kNobody;
 using testing::ScopedEnv;
 using testing::ScratchDir;
 
-constexpr uid_t kNobody = 65534;
 constexpr Registers kQuery{0xD1A1, 0xD1A1};
 constexpr Registers kAnswer{0x1A1D, 0x1A1D};
 
@@ -41,10 +44,26 @@ bool Readable(int fd, int ms = 2000) {
   return poll(&ready, 1, ms) == 1;
 }
 
+// The host's side of one connection: its query once it has come; nothing
+// when there was none, or the copy was given up.
+std::optional<PendingQuery> TakeOne(QueryListener& listener, int wait_ms = 2000) {
+  if (!Readable(listener.fd(), wait_ms)) return std::nullopt;
+  UniqueFd peer = listener.Accept();
+  if (!peer.valid()) return std::nullopt;
+  WaitingQueries waiting;
+  waiting.Add(std::move(peer), DeadlineClock::now());
+  while (waiting.waiting() > 0) {
+    pollfd fds[WaitingQueries::kSlots];
+    waiting.SetPollFds(fds);
+    poll(fds, WaitingQueries::kSlots, waiting.TimeoutMs(DeadlineClock::now()));
+    waiting.Read(fds, DeadlineClock::now());
+  }
+  return waiting.Take();
+}
+
 // The host's side of one query, answered with `text`.
 void AnswerOne(QueryListener& listener, std::string_view text) {
-  ASSERT_TRUE(Readable(listener.fd()));
-  std::optional<PendingQuery> pending = listener.Accept();
+  std::optional<PendingQuery> pending = TakeOne(listener);
   ASSERT_TRUE(pending.has_value());
   EXPECT_EQ(pending->query(), kQuery);
   pending->Answer(kAnswer, text);
@@ -81,7 +100,7 @@ TEST(QuerySocketTest, TheListenersSocketIsPrivateAndGoesWithIt) {
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_TRUE(fcntl(listener.fd(), F_GETFD) & FD_CLOEXEC);
     EXPECT_TRUE(fcntl(listener.fd(), F_GETFL) & O_NONBLOCK);
-    EXPECT_FALSE(listener.Accept().has_value()) << "nobody asked";
+    EXPECT_FALSE(listener.Accept().valid()) << "nobody asked";
     EXPECT_THROW(QueryListener second(path), std::system_error) << "a live socket was replaced";
     listener.Close();
     EXPECT_EQ(listener.fd(), -1);
@@ -110,11 +129,40 @@ TEST(QuerySocketTest, ADeadSocketIsNoResidentCopyAndMayBeReplaced) {
   EXPECT_TRUE(reply.get().has_value());
 }
 
+// The pid of a process that has ended and been reaped.
+pid_t DeadPid() {
+  const pid_t pid = fork();
+  if (pid == 0) _exit(0);
+  waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST(QuerySocketTest, ANewHostRemovesOnlySocketsProvedDead) {
+  SocketDir dir;
+  const auto name = [](pid_t pid) { return std::to_string(pid) + ".sock"; };
+  const std::string dead = dir.Sock(name(DeadPid()).c_str());
+  const std::string alive = dir.Sock(name(getpid()).c_str());
+  const std::string listening = dir.Sock(name(DeadPid()).c_str());
+  const std::string file = dir.Sock(name(DeadPid()).c_str());
+  const std::string named_otherwise = dir.Sock("dead.sock");
+  MakeDeadSocket(dead);
+  MakeDeadSocket(alive);  // its process lives: perhaps about to listen
+  QueryListener listener(listening);
+  ScratchDir::WriteFile(file, "");
+  MakeDeadSocket(named_otherwise);
+
+  RemoveDeadSockets(dir.dir.path());
+  EXPECT_FALSE(std::filesystem::exists(dead));
+  for (const std::string& kept : {alive, listening, file, named_otherwise}) {
+    EXPECT_TRUE(std::filesystem::exists(kept)) << kept;
+  }
+}
+
 TEST(QuerySocketTest, AnyOtherTroubleMeansNoResidentCopy) {
   SocketDir dir;
   QueryListener listener(dir.Sock());  // it would answer, if it were asked
   const std::string link = dir.dir / "link";
-  symlink(dir.dir.path().c_str(), link.c_str());
+  ASSERT_EQ(symlink(dir.dir.path().c_str(), link.c_str()), 0);
   const struct {
     const char* what;
     std::function<void()> before;
@@ -181,31 +229,21 @@ TEST(QuerySocketTest, ASilentOrGarbledHostIsNoResidentCopy) {
   }
 }
 
-TEST(QuerySocketTest, TheHostDropsACopyThatSaysNothingOrNonsense) {
+// A copy that says nothing: waiting_queries_test.cpp, which need not wait
+// for the deadline.
+TEST(QuerySocketTest, TheHostDropsACopyThatSaysNonsense) {
   SocketDir dir;
   QueryListener listener(dir.Sock());
-  const std::string kSays[] = {"", "DMQ\x02\x01\x02\x03\x04", "nonsense"};
+  const std::string kSays[] = {"DMQ\x02\x01\x02\x03\x04", "nonsense"};
   for (const std::string& says : kSays) {
     const int fd = ConnectTo(listener.path());
     ASSERT_GE(fd, 0);
     send(fd, says.data(), says.size(), MSG_NOSIGNAL);
-    EXPECT_FALSE(listener.Accept().has_value()) << says;
+    EXPECT_FALSE(TakeOne(listener).has_value()) << says;
     char byte;
     EXPECT_EQ(recv(fd, &byte, 1, 0), 0) << says << ": not closed";
     close(fd);
   }
-}
-
-// Runs `body` in a child process that became nobody; its exit status.
-int AsNobody(const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child == 0) {
-    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(100);
-    _exit(body());
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 101;
 }
 
 TEST(QuerySocketTest, PeersOfAnotherUserAreRefusedBothWays) {
@@ -226,7 +264,7 @@ TEST(QuerySocketTest, PeersOfAnotherUserAreRefusedBothWays) {
     });
   });
   ASSERT_TRUE(Readable(listener.fd()));
-  EXPECT_FALSE(listener.Accept().has_value());
+  EXPECT_FALSE(listener.Accept().valid());
   EXPECT_EQ(asked.get(), 0);
 
   // A foreign host behind a socket file that looks like ours: not asked.
@@ -240,7 +278,7 @@ TEST(QuerySocketTest, PeersOfAnotherUserAreRefusedBothWays) {
     QueryListener theirs(foreign);
     [[maybe_unused]] ssize_t n = write(ready[1], "y", 1);
     while (Readable(theirs.fd(), 5000)) {
-      if (auto pending = theirs.Accept()) pending->Answer(kAnswer, "");
+      if (auto pending = TakeOne(theirs)) pending->Answer(kAnswer, "");
     }
     _exit(0);
   }
@@ -289,7 +327,7 @@ TEST(QuerySocketTest, OnlyOurOwnClosedDirectoryIsPrivate) {
     return dir / name;
   };
   const std::string ok = make("ok", 0700);
-  symlink(ok.c_str(), (dir / "link").c_str());
+  ASSERT_EQ(symlink(ok.c_str(), (dir / "link").c_str()), 0);
   ScratchDir::WriteFile(dir / "file", "");
   const struct {
     std::string path;

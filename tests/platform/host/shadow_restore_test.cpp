@@ -12,6 +12,7 @@
 
 #include "platform/host/output_filter.h"
 #include "shadows.h"
+#include "text/cp437.h"
 #include "vterm_reference.h"
 
 namespace dialmap {
@@ -140,6 +141,25 @@ TYPED_TEST(ShadowRestoreTest, RepaintErasesTrailingBlanksAndKeepsColours) {
             "\x1b[?6l\x1b[r\x1b[?7l\x1b[4l\x1b(B\x0f\x1b[0m"
             "\x1b[1;1H\x1b[0;38;2;1;2;3;48;5;200mab\x1b[0;44m\x1b[K"
             "\x1b[2;1H\x1b[0;91mc\x1b[0m\x1b[K");
+}
+
+// The session's bytes that the emulator takes for a code point beyond
+// Unicode (or a surrogate) come back as U+FFFD, as xterm shows them: one
+// (libvterm reads F8 88 80 80 80 as one character) or one a byte (the
+// engine, as kitty).
+TYPED_TEST(ShadowRestoreTest, RepaintWritesWellFormedUtf8) {
+  for (const char* bytes : {"\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80", "\xed\xa0\x80"}) {
+    TypeParam shadow(2, 10);
+    shadow.Feed(std::string("a") + bytes + "b");
+    const std::string repaint = RepaintCells(shadow);
+    std::string text;
+    EXPECT_TRUE(Utf8ToCp437(repaint, text)) << ::testing::PrintToString(repaint);
+    const size_t a = repaint.find("a\xef\xbf\xbd");
+    ASSERT_NE(a, std::string::npos) << ::testing::PrintToString(repaint);
+    size_t at = a + 1;
+    while (repaint.compare(at, 3, "\xef\xbf\xbd") == 0) at += 3;
+    EXPECT_EQ(repaint.substr(at, 1), "b") << ::testing::PrintToString(repaint);
+  }
 }
 
 }  // namespace

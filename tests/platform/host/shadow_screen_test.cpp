@@ -149,8 +149,9 @@ TYPED_TEST(ShadowScreenTest, MatchesLibvtermScreen) {
 // while line drawing is in GL: libvterm decodes a run by its first byte;
 // no DECSTR, which libvterm 0.1.4 does not parse, no REP, which it does
 // not wrap, no insert mode, where its screen layer can copy outside a row,
-// no DECRC before a DECSC or after a resize: libvterm restores a zeroed
-// cursor and pen, or a place off the screen).
+// no pen it does not keep, no DECRC with nothing saved since a reset or
+// a resize: libvterm restores a zeroed cursor and pen there, black on
+// black, or a place off the screen).
 // With `mended`, also what both shadows mend in libvterm, for the two
 // shadows alone.
 class Generator {
@@ -196,7 +197,13 @@ class Generator {
     shift_ = 0;
     ascii_designated_ = false;
     insert_ = margins_ = origin_ = false;
+    saved_ = false;
     return bytes;
+  }
+  std::string Escape(char final_byte) {
+    if (final_byte == '8' && !may_restore()) final_byte = '7';
+    saved_ = saved_ || final_byte == '7';
+    return std::string("\x1b") + final_byte;
   }
 
   std::string Sequence() {
@@ -210,9 +217,9 @@ class Generator {
       case 5: return csi + N(12) + ";" + N(30) + "r";
       case 6: return csi + "?6" + ((origin_ = Below(2) == 0) ? "h" : "l");
       case 7: return csi + "?12" + "hl"[Below(2)];
-      case 8: return csi + N(108) + ";" + N(2) + "m";
+      case 8: return csi + SgrParam() + ";" + N(2) + "m";
       case 9: return csi + "38;5;" + N(256) + ";48;2;" + N(256) + ";" + N(256) + ";9m";
-      case 10: return Index("78MDE"[Below(5)]);
+      case 10: return Escape("78MDE"[Below(5)]);
       case 11: return AltScreen();
       case 12: return csi + "?7" + "hl"[Below(2)];
       case 13: return csi + "?25" + "hl"[Below(2)];
@@ -252,13 +259,15 @@ class Generator {
     }
   }
 
-  bool may_restore() const { return saved_ && !(mended_ && origin_); }
-
-  std::string Index(char final_byte) {
-    if (final_byte == '8' && !may_restore()) return "";
-    saved_ = saved_ || final_byte == '7';
-    return std::string("\x1b") + final_byte;
+  // What libvterm keeps of the pen: no faint (2), overline (53, 55) or
+  // underline colour (58, 59).
+  std::string SgrParam() {
+    const int value = Below(108);
+    const bool kept = value != 2 && value != 53 && value != 55 && value != 58 && value != 59;
+    return std::to_string(kept ? value : 0);
   }
+
+  bool may_restore() const { return saved_ && !(mended_ && origin_); }
 
   // In origin mode the shadow on libvterm tells the place 1049 saved as
   // libvterm clamps it after saving; the engine tells the place saved,
@@ -268,12 +277,11 @@ class Generator {
   // them at the next run of plain text, as its reads are cut.
   std::string AltScreen() {
     const bool on = Below(2) == 0;
-    const bool saves = on ? !(mended_ && origin_) : may_restore();
-    const char* mode = Below(2) && saves ? "1049" : "1047";
+    const bool saves = Below(2) != 0 && (on ? !(mended_ && origin_) : may_restore());  // 1049l restores one
     if (on == alt_) return "";
     alt_ = on;
-    saved_ = saved_ || (on && mode[3] == '9');
-    return std::string("\x1b[?") + mode + (on ? "h" : "l");
+    saved_ = saved_ || saves;
+    return std::string("\x1b[?") + (saves ? "1049" : "1047") + (on ? "h" : "l");
   }
 
   // A new area takes the default colours in the shadow, the pen's in
@@ -289,7 +297,7 @@ class Generator {
   std::mt19937 random_;
   bool mended_;
   bool alt_ = false;
-  bool saved_ = false;
+  bool saved_ = false;  // the cursor, since the start, a reset or a resize
   bool margins_ = false;  // DECLRMM: CSI s sets margins
   bool insert_ = false;
   bool origin_ = false;
@@ -436,6 +444,29 @@ const XtermCase kXtermCases[] = {
        EXPECT_EQ(ShadowRow(s, 0), " xy");
        EXPECT_EQ(s.At(0, 3).width, 1);
      }},
+    // More parameters than libvterm 0.1.4 holds; xterm reads 30 and acts
+    // on the first ones, as the shadow does.
+    {"CUP of 17 empty parameters goes home", "\x1b[5;5H\x1b[;;;;;;;;;;;;;;;;Hok",
+     [](const ShadowView& s) { EXPECT_EQ(ShadowRow(s, 0), "ok"); }},
+    {"CUP of 20 parameters takes the first two", "\x1b[3;4;;;;;;;;;;;;;;;;;;Hok",
+     [](const ShadowView& s) { EXPECT_EQ(ShadowRow(s, 2), "   ok"); }},
+    {"DA2 of 21 parameters", "\x1b[>;;;;;;;;;;;;;;;;;;;;cok",
+     [](const ShadowView& s) { EXPECT_EQ(ShadowRow(s, 0), "ok"); }},
+    {"sub-parameters outside SGR make a sequence nothing",
+     "\x1b[2;3:1Hok\x1b[2;3:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1:1H!",
+     [](const ShadowView& s) { EXPECT_EQ(ShadowRow(s, 0), "ok!"); }},
+    {"an endless run of ';' is cut, and what it was goes home",
+     "\x1b[5;5H\x1b[" + std::string(5000, ';') + "5;5Hok\x1b[1" + std::string(5000, ';') + "m!",
+     [](const ShadowView& s) {
+       EXPECT_EQ(ShadowRow(s, 0), "ok!");
+       EXPECT_FALSE(s.At(0, 2).pen.bold);
+     }},
+    {"an escape sequence that ends in '[' or 'P' starts nothing",
+     "\x1b([5;5Hx\r\n\x1b#Pq",
+     [](const ShadowView& s) {
+       EXPECT_EQ(ShadowRow(s, 0), "5;5Hx");
+       EXPECT_EQ(ShadowRow(s, 1), "q");
+     }},
     {"erasing keeps only the background", "\x1b[7;4;31;41m\x1b[2K\x1b[44m\x1b[1;5H\x1b[2X",
      [](const ShadowView& s) {
        EXPECT_EQ(s.At(0, 0), ShadowCell{.pen = Background(1)});
@@ -449,6 +480,15 @@ TYPED_TEST(ShadowScreenTest, FollowsXtermWhereLibvtermFallsShort) {
     TypeParam shadow(25, 80);
     for (char c : test.bytes) shadow.Feed(std::string_view(&c, 1));
     test.check(shadow);
+  }
+}
+
+// libvterm moves it left of the only column of a double-width line.
+TYPED_TEST(ShadowScreenTest, TheCursorStaysOnAScreenOfOneColumn) {
+  for (const char* edit : {"\x1b[@", "\x1b[3P"}) {
+    TypeParam shadow(2, 1);
+    shadow.Feed(std::string("\x1b#6") + edit);
+    EXPECT_EQ(shadow.cursor().col, 0) << edit;
   }
 }
 

@@ -120,12 +120,12 @@ TEST(StateFileTest, AnythingButOurOwnPlainFileIsRefusedAndLeftAlone) {
     std::string error;
   } kCases[] = {
       {"a link to a file", [&] { ScratchDir::WriteFile(target, "keep me");
-                                 symlink(target.c_str(), path.c_str()); },
+                                 ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0); },
        "dmswap.$$$ is a symbolic link; not followed"},
-      {"a dangling link", [&] { symlink(target.c_str(), path.c_str()); },
+      {"a dangling link", [&] { ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0); },
        "dmswap.$$$ is a symbolic link; not followed"},
       {"a second name", [&] { ScratchDir::WriteFile(target, "keep me");
-                              link(target.c_str(), path.c_str()); },
+                              ASSERT_EQ(link(target.c_str(), path.c_str()), 0); },
        "dmswap.$$$ has more than one name; not used"},
       {"a fifo", [&] { mkfifo(path.c_str(), 0600); }, "dmswap.$$$ is not a regular file; not used"},
       {"a directory", [&] { mkdir(path.c_str(), 0700); }, "dmswap.$$$: Is a directory"},

@@ -3,12 +3,12 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include "platform/host/chord_inputs.h"
+
 namespace dialmap {
 namespace {
 
-ChordInput Down(ChordKey key) { return {ChordInput::Kind::kChordKey, key, true}; }
-ChordInput Up(ChordKey key) { return {ChordInput::Kind::kChordKey, key, false}; }
-const ChordInput kOther{};
+using namespace testing::chord_inputs;
 
 // Two keysyms a keycode, from keycode 10: 10 Shift_L, 11 Shift_R,
 // 12 Control_L, 13 Control_R, 14 Alt_L, 15 Super_L, 16 a, 17 Caps_Lock,

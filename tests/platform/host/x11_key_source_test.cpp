@@ -10,26 +10,16 @@
 #include "e2e/harness/child_process.h"
 #include "e2e/harness/temp_data_dir.h"
 #include "e2e/harness/x_display.h"
+#include "platform/host/chord_inputs.h"
 #include "support/scoped_env.h"
 
 namespace dialmap {
 namespace {
 
+using namespace testing::chord_inputs;
 using e2e::XDisplay;
 namespace xkeys = e2e::xkeys;
 
-#define SKIP_WITHOUT(...)                                                                \
-  if (const std::optional<std::string> missing = e2e::MissingProgram({__VA_ARGS__})) { \
-    GTEST_SKIP() << *missing << " (it is in the test packages of ./dev)";               \
-  }
-
-ChordInput Down(ChordKey key) { return {ChordInput::Kind::kChordKey, key, true}; }
-ChordInput Up(ChordKey key) { return {ChordInput::Kind::kChordKey, key, false}; }
-const ChordInput kOther{};
-constexpr ChordKey kLShift = ChordKey::kLeftShift;
-constexpr ChordKey kRShift = ChordKey::kRightShift;
-constexpr ChordKey kLCtrl = ChordKey::kLeftCtrl;
-constexpr ChordKey kRCtrl = ChordKey::kRightCtrl;
 
 // Reads `source` until `count` inputs have come (or a generous limit).
 std::vector<ChordInput> Collect(X11KeySource& source, size_t count) {
@@ -42,13 +32,6 @@ std::vector<ChordInput> Collect(X11KeySource& source, size_t count) {
     if (left.count() <= 0 || poll(&readable, 1, static_cast<int>(left.count())) != 1) break;
   }
   return got;
-}
-
-int Fires(const std::vector<ChordInput>& inputs) {
-  HotKeyChord chord;
-  int fires = 0;
-  for (const ChordInput& input : inputs) fires += FeedChord(input, chord) ? 1 : 0;
-  return fires;
 }
 
 std::unique_ptr<X11KeySource> OpenOn(const XDisplay& display) {

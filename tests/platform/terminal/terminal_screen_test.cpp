@@ -194,7 +194,7 @@ TEST_F(TerminalScreenTest, ResizeRedrawsOrAsksForRoom) {
   EXPECT_EQ(screen.NextKey(), "x");  // redrawn while waiting
   SeeOutput();
   EXPECT_EQ(vt.Row(9),
-            std::string(7, ' ') + "DIALMAP needs a terminal of 80 x 25; this one is 70 x 20");
+            std::string(7, ' ') + "DIALMAP needs a terminal of 80 x 24; this one is 70 x 20");
   EXPECT_FALSE(screen.CanShowRows(43));
   EXPECT_TRUE(screen.CanShowRows(25));
 

@@ -46,6 +46,7 @@ int VtermScreen::OnProperty(VTermProp prop, VTermValue* value, void* user) {
   if (prop == VTERM_PROP_CURSORSHAPE) self->cursor_shape_ = value->number;
   if (prop == VTERM_PROP_CURSORBLINK) self->cursor_blink_ = value->boolean != 0;
   if (prop == VTERM_PROP_ALTSCREEN) self->alternate_screen_ = value->boolean != 0;
+  if (prop == VTERM_PROP_TITLE) self->title_ = value->string;
   return 1;
 }
 

@@ -43,6 +43,8 @@ class VtermScreen {
   int cursor_shape() const { return cursor_shape_; }  // VTERM_PROP_CURSORSHAPE_*
   bool cursor_blink() const { return cursor_blink_; }
   bool alternate_screen() const { return alternate_screen_; }
+  // As the last OSC 0 or 2 set it.
+  const std::string& title() const { return title_; }
 
  private:
   static int OnProperty(VTermProp prop, VTermValue* value, void* user);
@@ -55,6 +57,7 @@ class VtermScreen {
   int cursor_shape_ = VTERM_PROP_CURSORSHAPE_BLOCK;
   bool cursor_blink_ = true;
   bool alternate_screen_ = false;
+  std::string title_;
 };
 
 }  // namespace dialmap::testing

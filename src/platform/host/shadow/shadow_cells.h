@@ -16,20 +16,20 @@ struct ShadowColor {
   bool operator==(const ShadowColor&) const = default;
 };
 
-// Bit fields: every cell carries one.
 struct ShadowPen {
-  ShadowColor fg{}, bg{};
-  ShadowColor underline_color{};  // SGR 58; kDefault: the foreground's
-  bool bold : 1 = false;
-  bool faint : 1 = false;
-  bool italic : 1 = false;
-  bool blink : 1 = false;
-  bool reverse : 1 = false;
-  bool conceal : 1 = false;
-  bool strike : 1 = false;
-  bool overline : 1 = false;
-  uint8_t underline : 3 = 0;  // 0 none, 1 single, 2 double, 3 curly, 4 dotted, 5 dashed
-  uint8_t font : 4 = 0;       // SGR 10-19 as 0-9
+  // The underline's styles, as in 4:0 to 4:5.
+  enum Underline : uint8_t { kNoUnderline, kSingle, kDouble, kCurly, kDotted, kDashed };
+  ShadowColor fg{}, bg{}, underline_color{};
+  bool bold = false;
+  bool faint = false;
+  uint8_t underline = kNoUnderline;
+  bool italic = false;
+  bool blink = false;
+  bool reverse = false;
+  bool conceal = false;
+  bool strike = false;
+  bool overline = false;
+  uint8_t font = 0;
   bool operator==(const ShadowPen&) const = default;
 };
 

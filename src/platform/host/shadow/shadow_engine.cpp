@@ -10,6 +10,14 @@ namespace {
 
 using Shift = ShadowWriter::Shift;
 
+// REP's count: 0 is 1; a first parameter with sub-parameters is no plain
+// number, and repeats as far as the screen goes.
+int RepeatCount(std::string_view params) {
+  VtParams fields(params);
+  const VtField first = fields.Next();
+  return first.parts() > 1 ? VtField::kMaxValue : std::max(first.value(1), 1);
+}
+
 // A control sequence's leader or intermediate and final byte as one case.
 constexpr int Key(char before, char final_byte) { return before << 8 | final_byte; }
 
@@ -77,11 +85,14 @@ void ShadowEngine::Escape(const VtToken& token) {
 
 // After a sequence libvterm acts on, the cursor is clamped (into the
 // margins in origin mode); not after one it leaves alone.
+// Sub-parameters belong to SGR (and REP takes them, as the shadow on
+// libvterm does): xterm and kitty take no other sequence with them.
 void ShadowEngine::Csi(const VtToken& token) {
   const std::pair<int, int> before = writer_.place();
   if (token.final_byte == 'm' && token.leader == 0 && token.intermediates.empty()) {
     ApplySgr(token.params, writer_.pen());  // the commonest, first
-  } else if (Mended(token) || !Dispatch(token)) {
+  } else if ((token.params.find(':') != std::string_view::npos && token.final_byte != 'b') ||
+             Mended(token) || !Dispatch(token)) {
     return;
   }
   writer_.Settle(before);
@@ -102,7 +113,7 @@ bool ShadowEngine::Mended(const VtToken& token) {
   } else if (bare && token.params.empty() && final_byte == 'u') {
     writer_.RestoreCursor();
   } else if (bare && final_byte == 'b') {
-    writer_.Repeat(std::max(VtParams::Value(token.params, 0, 1), 1));
+    writer_.Repeat(RepeatCount(token.params));
   } else if (token.leader == 0 && token.params.empty() && token.intermediates == "!" && final_byte == 'p') {
     writer_.SoftReset();
   } else {

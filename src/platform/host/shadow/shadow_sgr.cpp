@@ -1,105 +1,132 @@
 #include "platform/host/shadow/shadow_sgr.h"
 
+#include <optional>
+
 #include "platform/host/vt/vt_params.h"
 
 namespace dialmap {
 namespace {
 
-ShadowColor Indexed(int index) {
-  return ShadowColor{ShadowColor::Kind::kIndexed, static_cast<uint8_t>(index & 0xff)};
+constexpr int kEmpty = -2;  // a parameter without digits
+
+bool IsByte(int value) { return value >= 0 && value <= 255; }
+
+std::optional<ShadowColor> Indexed(int index) {
+  if (!IsByte(index)) return std::nullopt;
+  return ShadowColor{ShadowColor::Kind::kIndexed, static_cast<uint8_t>(index)};
 }
 
-ShadowColor Rgb(int r, int g, int b) {
-  return ShadowColor{ShadowColor::Kind::kRgb, 0, static_cast<uint8_t>(r & 0xff), static_cast<uint8_t>(g & 0xff),
-                     static_cast<uint8_t>(b & 0xff)};
+std::optional<ShadowColor> Rgb(int r, int g, int b) {
+  if (!IsByte(r) || !IsByte(g) || !IsByte(b)) return std::nullopt;
+  return ShadowColor{ShadowColor::Kind::kRgb, 0, static_cast<uint8_t>(r), static_cast<uint8_t>(g),
+                     static_cast<uint8_t>(b)};
 }
 
-// 38:5:n, 38:2:r:g:b and 38:2:space:r:g:b (the space empty or not).
-ShadowColor SubFieldColor(const VtField& field, const ShadowColor& current) {
-  const int kind = field.Part(1, -1);
-  if (kind == 5) {
-    const int index = field.Part(2, -1);
-    return index < 0 ? current : Indexed(index);
+// 38:5:n, 38:2:r:g:b or 38:2:space:r:g:b; an empty part is 0.
+std::optional<ShadowColor> FromSubs(const VtField& field) {
+  const size_t subs = field.parts() - 1;
+  const int kind = field.Part(1);
+  if (kind == 5 && subs >= 2) return Indexed(field.Part(2));
+  if (kind == 2 && subs >= 5) return Rgb(field.Part(3), field.Part(4), field.Part(5));
+  if (kind == 2 && subs == 4) return Rgb(field.Part(2), field.Part(3), field.Part(4));
+  return std::nullopt;
+}
+
+// 38;5;n or 38;2;r;g;b: the parameters it takes are gone, colour or not.
+std::optional<ShadowColor> FromParams(VtParams& params) {
+  if (params.done()) return std::nullopt;
+  const int kind = params.Next().value(kEmpty);
+  if (kind != 5 && kind != 2) return std::nullopt;
+  int numbers[3] = {};
+  const int needed = kind == 5 ? 1 : 3;
+  for (int n = 0; n < needed; ++n) {
+    if (params.done()) return std::nullopt;
+    numbers[n] = params.Next().value();
   }
-  if (kind != 2) return current;
-  const size_t first = field.parts() >= 6 ? 3 : 2;
-  return Rgb(field.Part(first), field.Part(first + 1), field.Part(first + 2));
+  return needed == 1 ? Indexed(numbers[0]) : Rgb(numbers[0], numbers[1], numbers[2]);
 }
 
-// 38;5;n and 38;2;r;g;b: the fields that follow are the colour's. After
-// 58 only these two kinds are taken (a terminal without 58 reads "58;1"
-// as bold); after 38 and 48 an unknown kind is skipped, as libvterm does.
-ShadowColor FieldsColor(VtParams& fields, bool underline, const ShadowColor& current) {
-  if (fields.done()) return current;
-  VtParams rest = fields;
-  const int kind = rest.Next().value(-1);
-  if (underline && kind != 2 && kind != 5) return current;
-  fields = rest;
-  if (kind == 5) {
-    const int index = fields.done() ? -1 : fields.Next().value(-1);
-    return index < 0 ? current : Indexed(index);
+struct Flag {
+  int code;
+  bool ShadowPen::*flag;
+  bool on;
+};
+constexpr Flag kFlags[] = {
+    {1, &ShadowPen::bold, true},       {2, &ShadowPen::faint, true},
+    {3, &ShadowPen::italic, true},     {5, &ShadowPen::blink, true},
+    {7, &ShadowPen::reverse, true},    {8, &ShadowPen::conceal, true},
+    {9, &ShadowPen::strike, true},     {22, &ShadowPen::bold, false},
+    {22, &ShadowPen::faint, false},    {23, &ShadowPen::italic, false},
+    {25, &ShadowPen::blink, false},    {27, &ShadowPen::reverse, false},
+    {28, &ShadowPen::conceal, false},  {29, &ShadowPen::strike, false},
+    {53, &ShadowPen::overline, true},  {55, &ShadowPen::overline, false},
+    {221, &ShadowPen::bold, false},    {222, &ShadowPen::faint, false},
+};
+
+// The colours: eight from `first` on (30-37 ...), the default, the extended form.
+struct Slot {
+  ShadowColor ShadowPen::*color;
+  int first;         // 0: none
+  int bright_first;  // 0: none
+  int reset;
+  int extended;
+};
+constexpr Slot kSlots[] = {
+    {&ShadowPen::fg, 30, 90, 39, 38},
+    {&ShadowPen::bg, 40, 100, 49, 48},
+    {&ShadowPen::underline_color, 0, 0, 59, 58},
+};
+
+bool InEight(int value, int first) { return first != 0 && value >= first && value < first + 8; }
+
+bool ApplyColor(const VtField& field, VtParams& rest, ShadowPen& pen) {
+  const int value = field.value(kEmpty);
+  for (const Slot& slot : kSlots) {
+    ShadowColor& color = pen.*slot.color;
+    if (InEight(value, slot.first)) {
+      color = *Indexed(value - slot.first);
+    } else if (InEight(value, slot.bright_first)) {
+      color = *Indexed(value - slot.bright_first + 8);
+    } else if (value == slot.reset) {
+      color = ShadowColor{};
+    } else if (value == slot.extended) {
+      const auto extended = field.parts() > 1 ? FromSubs(field) : FromParams(rest);
+      if (extended) color = *extended;
+    } else {
+      continue;
+    }
+    return true;
   }
-  if (kind != 2) return current;
-  int rgb[3];
-  for (int& part : rgb) {
-    if (fields.done()) return current;
-    part = fields.Next().value();
+  return false;
+}
+
+void ApplyUnderline(const VtField& field, ShadowPen& pen) {
+  const int style = field.parts() > 1 ? field.Part(1) : ShadowPen::kSingle;
+  if (style >= 0 && style <= ShadowPen::kDashed) pen.underline = static_cast<uint8_t>(style);
+}
+
+void Apply(const VtField& field, VtParams& rest, ShadowPen& pen) {
+  const int value = field.value(kEmpty);
+  if (value == kEmpty || value == 0) {
+    pen = ShadowPen{};
+  } else if (value == 4) {
+    ApplyUnderline(field, pen);
+  } else if (value == 21 || value == 24) {
+    pen.underline = value == 21 ? ShadowPen::kDouble : ShadowPen::kNoUnderline;
+  } else if (value >= 10 && value <= 19) {
+    pen.font = static_cast<uint8_t>(value - 10);
+  } else if (!ApplyColor(field, rest, pen)) {
+    for (const Flag& flag : kFlags) {
+      if (flag.code == value) pen.*flag.flag = flag.on;
+    }
   }
-  return Rgb(rgb[0], rgb[1], rgb[2]);
-}
-
-ShadowColor Extended(const VtField& field, VtParams& fields, bool underline, const ShadowColor& current) {
-  return field.parts() > 1 ? SubFieldColor(field, current) : FieldsColor(fields, underline, current);
-}
-
-// 4 alone is single; 4:n (n up to 5) the style n.
-uint8_t UnderlineStyle(const VtField& field) {
-  const int style = field.Part(1, 1);
-  return static_cast<uint8_t>(style <= 5 ? style : 1);
 }
 
 }  // namespace
 
 void ApplySgr(std::string_view params, ShadowPen& pen) {
-  VtParams fields(params);
-  while (!fields.done()) {
-    const VtField field = fields.Next();
-    const int value = field.value();
-    switch (value) {
-      case 0: pen = ShadowPen{}; break;
-      case 1: pen.bold = true; break;
-      case 2: pen.faint = true; break;
-      case 3: pen.italic = true; break;
-      case 4: pen.underline = UnderlineStyle(field); break;
-      case 5: pen.blink = true; break;
-      case 7: pen.reverse = true; break;
-      case 8: pen.conceal = true; break;
-      case 9: pen.strike = true; break;
-      case 21: pen.underline = 2; break;
-      case 22: pen.bold = pen.faint = false; break;
-      case 23: pen.italic = false; break;
-      case 24: pen.underline = 0; break;
-      case 25: pen.blink = false; break;
-      case 27: pen.reverse = false; break;
-      case 28: pen.conceal = false; break;
-      case 29: pen.strike = false; break;
-      case 38: pen.fg = Extended(field, fields, false, pen.fg); break;
-      case 39: pen.fg = ShadowColor{}; break;
-      case 48: pen.bg = Extended(field, fields, false, pen.bg); break;
-      case 49: pen.bg = ShadowColor{}; break;
-      case 53: pen.overline = true; break;
-      case 55: pen.overline = false; break;
-      case 58: pen.underline_color = Extended(field, fields, true, pen.underline_color); break;
-      case 59: pen.underline_color = ShadowColor{}; break;
-      default:
-        if (value >= 10 && value <= 19) pen.font = static_cast<uint8_t>(value - 10);
-        if (value >= 30 && value <= 37) pen.fg = Indexed(value - 30);
-        if (value >= 40 && value <= 47) pen.bg = Indexed(value - 40);
-        if (value >= 90 && value <= 97) pen.fg = Indexed(value - 90 + 8);
-        if (value >= 100 && value <= 107) pen.bg = Indexed(value - 100 + 8);
-        break;
-    }
-  }
+  VtParams rest(params);
+  while (!rest.done()) Apply(rest.Next(), rest, pen);
 }
 
 }  // namespace dialmap

@@ -1,10 +1,17 @@
-// SGR (CSI ... m) on the pen, in every form xterm and kitty take: the
-// 16-colour and bright forms, 38/48/58 with 5 (indexed) or 2 (RGB), each
-// with ';' between the fields or ':' between the sub-fields (the colour
-// space field present, empty or left out), underline styles 4:0 to 4:5
-// and 21 (double), faint, overline (53/55), the underline's colour
-// (58/59), fonts 10-19. Unknown values are skipped one field at a time;
-// 6 (rapid blink) is unknown, as to xterm.
+// SGR (CSI ... m) on a shadow's pen, as kitty and xterm take it. The pen
+// is the shadow's own: libvterm 0.1.4, which one shadow runs on, reads 58
+// (underline colour) as blink and bold, 38:2::r:g:b with the colour space
+// as red, keeps no faint, overline, underline colour or dotted and dashed
+// underlines, and overruns its memory past 16 parameters.
+//
+// Every parameter counts, however many come (kitty; xterm stops at 30).
+// An extended colour (38 foreground, 48 background, 58 underline) comes
+// as sub-parameters, 38:5:n or 38:2:r:g:b with or without the colour
+// space before r (38:2::r:g:b), or as the parameters after it, 38;5;n or
+// 38;2;r;g;b; an empty field is 0. One that lacks a number, or has one
+// beyond 255, changes nothing; of the parameter forms an unknown kind
+// (38;1) takes only itself (xterm). 4:0 to 4:5 are no, single, double,
+// curly, dotted and dashed underline; other sub-parameters are ignored.
 #pragma once
 
 #include <string_view>
@@ -13,6 +20,7 @@
 
 namespace dialmap {
 
+// `params`: what lies between CSI and m, digits, ';' and ':'.
 void ApplySgr(std::string_view params, ShadowPen& pen);
 
 }  // namespace dialmap

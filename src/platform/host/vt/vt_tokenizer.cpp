@@ -245,6 +245,19 @@ VtTokenizer::Step VtTokenizer::SequenceByte(char c, std::string_view& input, VtT
     case State::kCsiMalformed:
       if (!Take(c, input)) return TooLong(token);
       return Byte(c) < 0x40 ? Step::kMore : GiveUp(token);
+    case State::kCsiCut:
+      if (IsParameter(c) && intermediates_at_ == 0) {  // left out
+        input.remove_prefix(1);
+        return Step::kMore;
+      }
+      if (IsIntermediate(c) && length_ + 1 < kMaxHeld) {
+        if (intermediates_at_ == 0) intermediates_at_ = length_;
+        Take(c, input);
+        return Step::kMore;
+      }
+      if (IsParameter(c) || IsIntermediate(c)) return TooLong(token);  // malformed, or no room
+      Take(c, input);
+      return EndCsi(token);
     default: return Step::kMore;
   }
 }
@@ -362,7 +375,7 @@ bool VtTokenizer::Take(char c, std::string_view& input) {
 void VtTokenizer::ToHeld() {
   const bool in_sequence = state_ == State::kEscape || state_ == State::kCsiEntry ||
                            state_ == State::kCsiParams || state_ == State::kCsiIntermediates ||
-                           state_ == State::kCsiMalformed;
+                           state_ == State::kCsiMalformed || state_ == State::kCsiCut;
   if (!in_sequence || in_held_) return;
   std::memmove(held_.data(), begin_, length_);
   in_held_ = true;
@@ -387,10 +400,24 @@ VtTokenizer::Step VtTokenizer::GiveUp(VtToken& token) {
 }
 
 VtTokenizer::Step VtTokenizer::TooLong(VtToken& token) {
+  if (dialect_ == VtDialect::kTerminal && state_ == State::kCsiParams) {
+    CutCsi();
+    return Step::kMore;
+  }
   const std::string_view bytes = Bytes();
   overlong_csi_ = state_ != State::kEscape;
   Begin(State::kOverlong, nullptr);
   return Emit(token, VtToken::Kind::kAbandoned, bytes);
+}
+
+// Back to the last separator held, which goes too: the parameter cut
+// there is no parameter. Room is left for the final byte at least.
+void VtTokenizer::CutCsi() {
+  ToHeld();
+  size_t end = length_;
+  while (end > params_at_ && held_[end - 1] != ';' && held_[end - 1] != ':') --end;
+  length_ = end > params_at_ ? end - 1 : end;
+  state_ = State::kCsiCut;
 }
 
 VtTokenizer::Step VtTokenizer::EndEscape(VtToken& token) {

@@ -11,7 +11,10 @@
 //   back together), malformed bytes as they came, for the reader to
 //   decode. C1 controls have no 8-bit form here: terminals read UTF-8.
 // - A sequence is held up to kMaxHeld bytes; a longer one still runs to
-//   its end, as a terminal reads it, and comes out as kAbandoned pieces.
+//   its end, as a terminal reads it. In kTerminal a control sequence
+//   comes out cut, as xterm acts on one: the parameters from the one the
+//   hold cuts on left out, its intermediates and final byte kept. Any
+//   other (and every one in kKeys) comes out as kAbandoned pieces.
 // - Strings stream: their start, pieces of their body as the input has
 //   them, their end. BEL ends an OSC only; ST is ESC \ or U+009C (C2 9C).
 // - CAN and SUB cancel a sequence or a string, ESC starts another; the
@@ -85,6 +88,7 @@ class VtTokenizer {
     kCsiParams,
     kCsiIntermediates,
     kCsiMalformed,     // read to its final byte, then given up
+    kCsiCut,           // past the hold: its parameters left out from here
     kOverlong,         // past kMaxHeld, read to its end in pieces
     kString,
     kStringEscape,     // an ESC in a string, at the end of the input
@@ -110,6 +114,7 @@ class VtTokenizer {
   std::string_view Bytes() const;
   Step GiveUp(VtToken& token);
   Step TooLong(VtToken& token);
+  void CutCsi();
   Step EndEscape(VtToken& token);
   Step EndCsi(VtToken& token);
   Step Emit(VtToken& token, VtToken::Kind kind, std::string_view bytes);

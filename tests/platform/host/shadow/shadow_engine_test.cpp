@@ -1,6 +1,6 @@
 // What the engine does that the shadow on libvterm's state does not (the
-// behaviour both share is in shadow_screen_test.cpp): SGR in every form
-// xterm and kitty take, any number of parameters, and where it follows
+// behaviour both share is in shadow_screen_test.cpp, SGR in
+// shadow_sgr_test.cpp): any number of parameters, and where it follows
 // xterm over libvterm 0.1.4; and it allocates nothing once running.
 #include "platform/host/shadow/shadow_engine.h"
 
@@ -16,51 +16,6 @@ namespace dialmap {
 namespace {
 
 using testing::ShadowRow;
-
-ShadowColor Indexed(uint8_t index) { return {ShadowColor::Kind::kIndexed, index}; }
-ShadowColor Rgb(uint8_t r, uint8_t g, uint8_t b) { return {ShadowColor::Kind::kRgb, 0, r, g, b}; }
-
-TEST(ShadowEngineTest, SgrInEveryForm) {
-  const struct {
-    const char* params;
-    ShadowPen pen;
-  } kCases[] = {
-      {"38;5;196", {.fg = Indexed(196)}},
-      {"38:5:196", {.fg = Indexed(196)}},
-      {"38;2;1;2;3", {.fg = Rgb(1, 2, 3)}},
-      {"38:2:1:2:3", {.fg = Rgb(1, 2, 3)}},
-      {"38:2::1:2:3", {.fg = Rgb(1, 2, 3)}},
-      {"38:2:0:1:2:3", {.fg = Rgb(1, 2, 3)}},
-      {"48;5;17;38;2;9;8;7;1", {.fg = Rgb(9, 8, 7), .bg = Indexed(17), .bold = true}},
-      {"58;5;4", {.underline_color = Indexed(4)}},
-      {"58:2::10:20:30;4:3", {.underline_color = Rgb(10, 20, 30), .underline = 3}},
-      {"58;5;4;59", {}},
-      {"4", {.underline = 1}},
-      {"4:0", {}},
-      {"4:2", {.underline = 2}},
-      {"4:4", {.underline = 4}},
-      {"4:5", {.underline = 5}},
-      {"21", {.underline = 2}},
-      {"4;24", {}},
-      {"53", {.overline = true}},
-      {"53;55", {}},
-      {"1;2", {.bold = true, .faint = true}},
-      {"1;2;22", {}},
-      {"3;5;7;8;9;13", {.italic = true, .blink = true, .reverse = true, .conceal = true, .strike = true, .font = 3}},
-      {"6", {}},
-      {"38;7;1", {.bold = true}},  // the unknown kind is skipped (not reverse), what follows read
-      {"58;1", {.bold = true}},
-      {"38;5", {}},
-      {"38;2;1;2", {}},
-      {"91;104", {.fg = Indexed(9), .bg = Indexed(12)}},
-      {"1;;3", {.italic = true}},  // an empty parameter resets
-  };
-  for (const auto& test : kCases) {
-    ShadowEngine shadow(2, 10);
-    shadow.Feed("\x1b[" + std::string(test.params) + "m");
-    EXPECT_EQ(shadow.pen(), test.pen) << test.params;
-  }
-}
 
 // Checks on the screen after the bytes, fed one at a time.
 struct Case {
@@ -82,9 +37,9 @@ const Case kCases[] = {
        EXPECT_EQ(s.cursor().row, 2);
        EXPECT_EQ(s.cursor().col, 3);
      }},
-    {"a sequence too long to hold is read to its end and ignored",
-     "ab\x1b[" + std::string(400, '1') + ";" + std::string(400, '2') + "Hc",
-     [](const ShadowView& s) { EXPECT_EQ(ShadowRow(s, 0), "abc"); }},
+    {"a sequence too long to hold is cut there, the parameter cut left out",
+     "ab\x1b[3;" + std::string(400, '1') + ";" + std::string(400, '2') + "Hc",
+     [](const ShadowView& s) { EXPECT_EQ(ShadowRow(s, 2), "c"); }},
     {"huge counts are bounded", "x\x1b[99999999999b\x1b[99999999999B\x1b[99999999999@",
      [](const ShadowView& s) {
        EXPECT_EQ(ShadowRow(s, 0), std::string(80, 'x'));
