@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -108,13 +109,15 @@ void ShadowGrid::Put(int row, int col, const Char* chars, int width, const Shado
 }
 
 // Inline: it runs for nearly every character of plain output. The pen is
-// copied first: the cells written might alias it, and it would be loaded
-// again for every one. The fields are stored one by one, straight into
+// copied first, as words: the cells written might alias it, and it would
+// be loaded again for every one, and a pen of its own fields is copied
+// field by field. The other fields are stored one by one, straight into
 // the cell: a whole cell built on the stack first costs a stalled load of
 // it per character.
 inline void ShadowGrid::PutAscii(int row, int col, std::string_view text, const ShadowPen& pen) {
   if (row < 0 || row >= rows_ || col < 0 || col >= cols_) return;
-  const ShadowPen in = pen;
+  uint64_t in[(sizeof(ShadowPen) + 7) / 8];
+  std::memcpy(in, &pen, sizeof(ShadowPen));
   const int end = std::min(cols_, col + static_cast<int>(text.size()));
   Line& line = LineAt(row);
   ShadowCell* cells = Fill(line, col);
@@ -128,14 +131,14 @@ inline void ShadowGrid::PutAscii(int row, int col, std::string_view text, const 
     }
     cell.chars[0] = static_cast<unsigned char>(*next++);
     if (cell.chars[1] != 0) std::fill(cell.chars.begin() + 1, cell.chars.end(), 0);
-    cell.pen = in;
+    std::memcpy(&cell.pen, in, sizeof(ShadowPen));
   }
   for (int c = std::max(col, stored); c < end; ++c) {
     ShadowCell& cell = cells[c];
     cell.chars[0] = static_cast<unsigned char>(*next++);
     std::memset(&cell.chars[1], 0, sizeof(char32_t) * (ShadowCell::kMaxChars - 1));
     cell.width = 1;
-    cell.pen = in;
+    std::memcpy(&cell.pen, in, sizeof(ShadowPen));
   }
   line.filled = std::max(line.filled, end);
 }
