@@ -474,14 +474,63 @@ const XtermCase kXtermCases[] = {
      }},
 };
 
-TYPED_TEST(ShadowScreenTest, FollowsXtermWhereLibvtermFallsShort) {
-  for (const XtermCase& test : kXtermCases) {
+// Each case's bytes fed one at a time.
+template <class Shadow, size_t kCount>
+void Check(const XtermCase (&cases)[kCount]) {
+  for (const XtermCase& test : cases) {
     SCOPED_TRACE(test.name);
-    TypeParam shadow(25, 80);
+    Shadow shadow(25, 80);
     for (char c : test.bytes) shadow.Feed(std::string_view(&c, 1));
     test.check(shadow);
   }
 }
+
+TYPED_TEST(ShadowScreenTest, FollowsXtermWhereLibvtermFallsShort) { Check<TypeParam>(kXtermCases); }
+
+const std::string kManyParams = [] {
+  std::string params;
+  for (int n = 0; n < 100; ++n) params += "0;";
+  return params;
+}();
+
+// Where the engine follows xterm and the shadow on libvterm's state does
+// not: any number of parameters, and where libvterm 0.1.4 falls short.
+const XtermCase kEngineCases[] = {
+    {"a hundred parameters, all read", "\x1b[" + kManyParams + "1mx\x1b[3;4;5;6;7;8;9;10;11;12;13;14;15;16;17;18;19H",
+     [](const ShadowView& s) {
+       EXPECT_TRUE(s.At(0, 0).pen.bold);
+       EXPECT_EQ(s.cursor().row, 2);
+       EXPECT_EQ(s.cursor().col, 3);
+     }},
+    {"a sequence too long to hold is cut there, the parameter cut left out",
+     "ab\x1b[3;" + std::string(400, '1') + ";" + std::string(400, '2') + "Hc",
+     [](const ShadowView& s) { EXPECT_EQ(ShadowRow(s, 2), "c"); }},
+    {"huge counts are bounded", "x\x1b[99999999999b\x1b[99999999999B\x1b[99999999999@",
+     [](const ShadowView& s) {
+       EXPECT_EQ(ShadowRow(s, 0), std::string(80, 'x'));
+       EXPECT_EQ(s.cursor().row, 24);
+     }},
+    {"DECRC with nothing saved goes home in a plain pen", "\x1b[31;1m\x1b[5;5H\x1b" "8x",
+     [](const ShadowView& s) {
+       EXPECT_EQ(ShadowRow(s, 0), "x");
+       EXPECT_EQ(s.At(0, 0).pen, ShadowPen{});
+       EXPECT_TRUE(s.cursor().visible);
+     }},
+    {"a wide character in insert mode makes room for both halves", "abcd\x1b[1;2H\x1b[4h\xe6\xbc\xa2",
+     [](const ShadowView& s) { EXPECT_EQ(ShadowRow(s, 0), "a\xe6\xbc\xa2" "bcd"); }},
+    {"a mark joins a character in the last column, autowrap off or on",
+     "\x1b[?7l\x1b[1;80He\xcc\x81\x1b[?7h\x1b[2;80He\xcc\x81",
+     [](const ShadowView& s) {
+       EXPECT_EQ(s.At(0, 79).chars[1], 0x301u);
+       EXPECT_EQ(s.At(1, 79).chars[1], 0x301u);
+     }},
+    {"double-width lines are not kept", "\x1b#6" + std::string(50, 'w'),
+     [](const ShadowView& s) { EXPECT_EQ(ShadowRow(s, 0), std::string(50, 'w')); }},
+    {"U+009C ends a string, C2 9C in it does not end text", "\x1b]0;t\xc2\x9cok",
+     [](const ShadowView& s) { EXPECT_EQ(ShadowRow(s, 0), "ok"); }},
+};
+
+TEST(ShadowEngineTest, FollowsXtermWhereTheShadowOnLibvtermDoesNot) { Check<ShadowEngine>(kEngineCases); }
 
 // libvterm moves it left of the only column of a double-width line.
 TYPED_TEST(ShadowScreenTest, TheCursorStaysOnAScreenOfOneColumn) {

@@ -18,20 +18,28 @@ int TakeNumber(std::string_view& text) {
   return at == 0 ? -1 : value;
 }
 
+// `text` past its first `count` separators: false when it has fewer.
+bool SkipFields(std::string_view& text, char separator, size_t count) {
+  for (size_t at = 0; at < count; ++at) {
+    const size_t found = text.find(separator);
+    if (found == std::string_view::npos) return false;
+    text.remove_prefix(found + 1);
+  }
+  return true;
+}
+
+// The number after the first `index` separators, `missing` for none.
+int NumberOr(std::string_view text, size_t index, char separator, int missing) {
+  if (!SkipFields(text, separator, index)) return missing;
+  const int value = TakeNumber(text);
+  return value < 0 ? missing : value;
+}
+
 }  // namespace
 
 size_t VtField::parts() const { return static_cast<size_t>(std::count(text_.begin(), text_.end(), ':')) + 1; }
 
-int VtField::Part(size_t index, int missing) const {
-  std::string_view rest = text_;
-  for (size_t at = 0; at < index; ++at) {
-    const size_t colon = rest.find(':');
-    if (colon == std::string_view::npos) return missing;
-    rest.remove_prefix(colon + 1);
-  }
-  const int value = TakeNumber(rest);
-  return value < 0 ? missing : value;
-}
+int VtField::Part(size_t index, int missing) const { return NumberOr(text_, index, ':', missing); }
 
 VtField VtParams::Next() {
   VtField field;
@@ -47,13 +55,7 @@ VtField VtParams::Next() {
 }
 
 int VtParams::Value(std::string_view text, size_t index, int missing) {
-  for (size_t at = 0; at < index; ++at) {
-    const size_t semicolon = text.find(';');
-    if (semicolon == std::string_view::npos) return missing;
-    text.remove_prefix(semicolon + 1);
-  }
-  const int value = TakeNumber(text);
-  return value < 0 ? missing : value;
+  return NumberOr(text, index, ';', missing);
 }
 
 }  // namespace dialmap
