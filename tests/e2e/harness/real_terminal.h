@@ -45,6 +45,7 @@
 #include "e2e/harness/child_process.h"
 #include "e2e/harness/temp_data_dir.h"
 #include "e2e/harness/terminal_emulator.h"
+#include "e2e/harness/watched_file.h"
 #include "e2e/harness/x_display.h"
 
 namespace dialmap::e2e {
@@ -107,25 +108,47 @@ class KittyTerminal : public RealTerminal {
   std::string window_id_;
 };
 
-class XtermTerminal : public RealTerminal {
+// A terminal whose screen is rebuilt with libvterm from a log of every
+// byte its program wrote (xterm's own log, or the pty tee's), watched so
+// that a wait wakes as soon as the program writes.
+class LoggedTerminal : public RealTerminal {
+ public:
+  std::unique_ptr<TerminalEmulator> Screen() override;
+  // Everything the program has written so far.
+  std::string Output() const { return log_.Bytes(); }
+
+ protected:
+  LoggedTerminal(int rows, int cols);
+  void AwaitChange(std::chrono::milliseconds max_wait) override { log_.AwaitChange(max_wait); }
+  const TempDataDir& dir() const { return dir_; }
+  const std::string& log_path() const { return log_.path(); }
+
+ private:
+  TempDataDir dir_;
+  WatchedFile log_;
+  int rows_;
+  int cols_;
+};
+
+class XtermTerminal : public LoggedTerminal {
  public:
   XtermTerminal(const XDisplay& display, const RealTerminalOptions& options);
   ~XtermTerminal() override;
   const std::string& window_id() const override { return window_id_; }
-  std::unique_ptr<TerminalEmulator> Screen() override;
-  // Everything the program has written so far, from xterm's log.
-  std::string Output() const;
 
  private:
-  void AwaitChange(std::chrono::milliseconds max_wait) override;
-
-  TempDataDir dir_;
-  std::string log_;
-  int rows_;
-  int cols_;
   std::unique_ptr<BackgroundProcess> xterm_;
-  int watch_ = -1;
   std::string window_id_;
 };
+
+// The X window of the program `pid` (the first that `xdotool search
+// --pid` finds, waiting for it); throws std::runtime_error naming `what`
+// and showing `messages` when none comes.
+std::string WindowOfProcess(const XDisplay& display, pid_t pid, const std::string& what,
+                            const std::function<std::string()>& messages);
+
+// A terminal's own messages go to `path`, not to the test's output.
+std::unique_ptr<BackgroundProcess> StartWithOutputIn(ProcessOptions options,
+                                                     const std::string& path);
 
 }  // namespace dialmap::e2e
