@@ -5,10 +5,12 @@
 // runs its program through it, so that a test can rebuild the terminal's
 // screen from the log.
 //
-//   dialmap_pty_tee LOG PROGRAM [ARG...]
+//   dialmap_pty_tee [--size ROWSxCOLS] LOG PROGRAM [ARG...]
 //
 // The program gets the terminal's modes and size, and every later size;
-// the terminal is put in raw mode meanwhile. Ends with the program's exit
+// the terminal is put in raw mode meanwhile. With --size it starts once
+// the terminal has that size (some terminals open their pty at a size of
+// their own and set theirs a moment later), or after 10 s. Ends with the program's exit
 // status (128 + N after signal N) once its side of the pty is closed; when
 // the terminal goes away first, the program's pty is hung up.
 #include <fcntl.h>
@@ -45,6 +47,25 @@ std::string_view ReadSome(int fd, char* buffer, size_t size) {
     const ssize_t n = read(fd, buffer, size);
     if (n < 0 && errno == EINTR) continue;
     return n > 0 ? std::string_view(buffer, static_cast<size_t>(n)) : std::string_view();
+  }
+}
+
+constexpr int kSizeWaitMs = 10000;
+
+bool HasSize(int fd, int rows, int cols) {
+  winsize size{};
+  return ioctl(fd, TIOCGWINSZ, &size) == 0 && size.ws_row == rows && size.ws_col == cols;
+}
+
+// Until the terminal is `rows` x `cols`, each change of size told by
+// `resized`, at most kSizeWaitMs.
+void AwaitSize(int rows, int cols, int resized) {
+  pollfd fds[] = {{resized, POLLIN, 0}};
+  for (int waits = 0; !HasSize(STDIN_FILENO, rows, cols) && waits < kSizeWaitMs / 100; ++waits) {
+    if (poll(fds, 1, 100) > 0) {
+      signalfd_siginfo info;
+      if (read(resized, &info, sizeof info) < 0) return;
+    }
   }
 }
 
@@ -101,8 +122,15 @@ int ExitCode(int status) {
 }
 
 int Main(int argc, char** argv) {
+  int rows = 0;
+  int cols = 0;
+  if (argc > 2 && std::string_view(argv[1]) == "--size") {
+    if (std::sscanf(argv[2], "%dx%d", &rows, &cols) != 2) rows = cols = 0;
+    argc -= 2;
+    argv += 2;
+  }
   if (argc < 3) {
-    std::fputs("usage: dialmap_pty_tee LOG PROGRAM [ARG...]\n", stderr);
+    std::fputs("usage: dialmap_pty_tee [--size ROWSxCOLS] LOG PROGRAM [ARG...]\n", stderr);
     return 2;
   }
   const int log = open(argv[1], O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
@@ -115,6 +143,7 @@ int Main(int argc, char** argv) {
   sigaddset(&winch, SIGWINCH);
   sigprocmask(SIG_BLOCK, &winch, &old_mask);
   const int resized = signalfd(-1, &winch, SFD_CLOEXEC);
+  if (rows > 0) AwaitSize(rows, cols, resized);
   int master = -1;
   const pid_t pid = StartProgram(argv + 2, master, old_mask);
   if (pid < 0) {

@@ -160,6 +160,14 @@ std::unique_ptr<TerminalEmulator> LoggedTerminal::Screen() {
   return term;
 }
 
+std::vector<std::string> LoggedTerminal::TeedProgram(const RealTerminalOptions& options) const {
+  std::vector<std::string> argv = {
+      DIALMAP_PTY_TEE, "--size", std::to_string(options.rows) + "x" + std::to_string(options.cols),
+      log_path()};
+  argv.insert(argv.end(), options.argv.begin(), options.argv.end());
+  return argv;
+}
+
 XtermTerminal::XtermTerminal(const XDisplay& display, const RealTerminalOptions& options)
     : LoggedTerminal(options.rows, options.cols) {
   ProcessOptions process{

@@ -120,8 +120,12 @@ class LoggedTerminal : public RealTerminal {
  protected:
   LoggedTerminal(int rows, int cols);
   void AwaitChange(std::chrono::milliseconds max_wait) override { log_.AwaitChange(max_wait); }
+  TempDataDir& dir() { return dir_; }
   const TempDataDir& dir() const { return dir_; }
   const std::string& log_path() const { return log_.path(); }
+  // The options' program run through the pty tee into the log, once the
+  // terminal has the options' size.
+  std::vector<std::string> TeedProgram(const RealTerminalOptions& options) const;
 
  private:
   TempDataDir dir_;
