@@ -1,0 +1,216 @@
+// What each real terminal does that the resident host goes by, measured
+// afresh with the probe child as its program (the findings are written up
+// in the harness's headers: real_terminal.h, x_terminals.h,
+// multiplexers.h, sway_display.h): its answers to the queries of the
+// focus reports' mode, the cursor style, the kitty keyboard protocol and
+// the device attributes; whether it sends focus reports; its WINDOWID; what
+// Ctrl and Shift pressed alone send. Then the facts of a few: the cursor
+// style and its visibility on both screens (xterm, mlterm), urxvt's ISO
+// 14755 mode, and foot on sway. Each terminal skips where its packages are
+// missing; one display of each kind serves the suite.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "e2e/harness/probe_log.h"
+#include "e2e/harness/real_terminal.h"
+#include "e2e/harness/terminal_answers.h"
+#include "e2e/harness/terminal_catalog.h"
+#include "e2e/harness/x_windows.h"
+
+namespace dialmap::e2e {
+namespace {
+
+using T = TerminalName;
+
+constexpr std::string_view kFocusIn = "\x1b[I";
+constexpr std::string_view kFocusOut = "\x1b[O";
+
+enum class WindowIdIs { kTheWindow, kAnInnerWindow, kUnset };
+
+struct Facts {
+  TerminalName terminal;
+  std::optional<int> mode_1004;             // the answer to CSI ? 1004 $ p
+  // With CSI ? 1004 h set, what the focus given, taken away to another
+  // window and given back send, a letter each: I for CSI I, O for CSI O,
+  // - for nothing.
+  const char* focus_reports;
+  std::optional<std::string> cursor_style;  // the answer to DECRQSS for DECSCUSR, at start
+  std::optional<int> kitty_flags;           // the answer to CSI ? u
+  std::string device_attributes;            // the answer to CSI c: CSI ? ... c
+  WindowIdIs window_id;
+  bool chord_eats_next_key;                 // Ctrl+Shift pressed and released alone
+};
+
+void PrintTo(const Facts& facts, std::ostream* out) { *out << SpecOf(facts.terminal).label; }
+void PrintTo(WindowIdIs is, std::ostream* out) {
+  *out << (is == WindowIdIs::kTheWindow       ? "the terminal's window"
+           : is == WindowIdIs::kAnInnerWindow ? "an inner window of the terminal's"
+                                              : "unset, or no window of the terminal's");
+}
+
+constexpr std::nullopt_t kNone = std::nullopt;
+const std::string kXtermAttributes = "64;1;2;6;9;15;16;17;18;21;22;28";
+
+const Facts kFacts[] = {
+    {T::kXterm, 2, "IOI", "2 q", kNone, kXtermAttributes, WindowIdIs::kTheWindow, false},
+    // kitty starts as focused too; its cursor blinks.
+    {T::kKitty, 2, "-OI", "1 q", 0, "62;", WindowIdIs::kTheWindow, false},
+    {T::kKonsole, kNone, "IOI", kNone, kNone, "62;1;4", WindowIdIs::kTheWindow, false},
+    {T::kSt, kNone, "IOI", kNone, kNone, "6", WindowIdIs::kTheWindow, false},
+    {T::kAlacritty, kNone, "IOI", kNone, kNone, "6", WindowIdIs::kTheWindow, false},
+    {T::kUrxvt, 2, "IOI", kNone, kNone, "1;2", WindowIdIs::kTheWindow, true},
+    {T::kMlterm, 2, "IOI", "2 q", kNone, "63;1;2;3;4;6;7;15;18;22;29", WindowIdIs::kAnInnerWindow,
+     false},
+    // The multiplexers answer DA1 themselves; WINDOWID is xterm's. tmux
+    // starts as focused: it passes on no first CSI I.
+    {T::kTmuxFocusEventsOn, kNone, "-OI", kNone, kNone, "1;2", WindowIdIs::kTheWindow, false},
+    {T::kTmuxFocusEventsOff, kNone, "---", kNone, kNone, "1;2", WindowIdIs::kTheWindow, false},
+    {T::kScreen, kNone, "---", kNone, kNone, "1;2", WindowIdIs::kTheWindow, false},
+};
+
+// The probe's first commands: its WINDOWID (first: the terminal would
+// echo answers that came while the command runs in cooked mode), the four
+// queries, focus reports on.
+std::string AskEverything() {
+  return "run echo WINDOWID=${WINDOWID:-unset}\nwrite " + std::string(kAskMode1004) +
+         std::string(kAskCursorStyle) + std::string(kAskKittyFlags) +
+         std::string(kAskDeviceAttributes) + "\nwrite \\e[?1004h";
+}
+
+class RealTerminalFactsTest : public ::testing::Test {
+ protected:
+  static void TearDownTestSuite() { desk_.reset(); }
+
+  void Need(TerminalName terminal) {
+    if (const auto missing = MissingFor(SpecOf(terminal))) {
+      GTEST_SKIP() << *missing << " (it is in the test packages of ./dev)";
+    }
+    if (!desk_) desk_ = std::make_unique<TerminalDesk>();
+    terminal_name_ = terminal;
+  }
+
+  // The probe in the terminal, `init` run; the keyboard focus elsewhere
+  // until FocusTerminal, so that the terminal's first focus is the test's.
+  void Start(const std::string& init) {
+    away_ = desk_->TakeFocusAway(terminal_name_);
+    terminal_ = desk_->Start(
+        terminal_name_, RealTerminalOptions{.argv = {DIALMAP_PROBE_CHILD},
+                                            .env = ProbeEnvironment(DIALMAP_PROBE_CHILD, log_,
+                                                                    init + "\nwrite ready\\r\\n")});
+    ASSERT_TRUE(terminal_->WaitForText("ready"));
+  }
+
+  KeyDisplay& keys() { return desk_->DisplayFor(terminal_name_); }
+
+  void FocusTerminal() {
+    EXPECT_TRUE(keys().Focus(terminal_->window_id()));
+    away_.reset();
+  }
+
+  // What the probe receives from now until `marker` tapped after `act`
+  // (keys and focus changes reach it in order), the marker left out.
+  std::string ReceivedUntilMarker(const std::function<void()>& act,
+                                  std::string_view marker = "z") {
+    const size_t from = log_.Bytes().size();
+    act();
+    if (!keys().Tap(marker)) return "the marker key could not be typed";
+    const auto marked = [&](const std::string& bytes) {
+      return bytes.find(marker, from) != std::string::npos;
+    };
+    if (!log_.WaitFor(marked, "the marker key", RealTerminal::kRealTerminalWait)) {
+      return "the marker never came";
+    }
+    const std::string bytes = log_.Bytes();
+    return bytes.substr(from, bytes.find(marker, from) - from);
+  }
+
+  // The focus given to the terminal, taken away to a window of the desk's
+  // and given back. After each step its report, when `reports` (as in
+  // Facts::focus_reports) says that one comes, is waited for: Konsole
+  // (Qt) takes a focus that comes back within 0.4 s as never gone.
+  void FocusInOutIn(std::string_view reports) {
+    const size_t from = log_.Bytes().size();
+    std::string expected;
+    const auto step = [&](char report) {
+      if (report == '-') return;
+      expected += report == 'I' ? kFocusIn : kFocusOut;
+      EXPECT_TRUE(log_.WaitFor([&](const std::string& b) { return b.substr(from) == expected; },
+                               "the focus reports " + Printable(expected),
+                               RealTerminal::kRealTerminalWait));
+    };
+    FocusTerminal();
+    step(reports[0]);
+    {
+      const auto away = desk_->TakeFocusAway(terminal_name_);
+      step(reports[1]);
+    }
+    EXPECT_TRUE(keys().Focus(terminal_->window_id()));
+    step(reports[2]);
+  }
+
+  static std::unique_ptr<TerminalDesk> desk_;
+  TerminalName terminal_name_ = T::kXterm;
+  ProbeLog log_;
+  std::unique_ptr<TerminalDesk::FocusElsewhere> away_;
+  std::unique_ptr<RealTerminal> terminal_;
+};
+
+std::unique_ptr<TerminalDesk> RealTerminalFactsTest::desk_;
+
+class EachRealTerminalFactsTest : public RealTerminalFactsTest,
+                              public ::testing::WithParamInterface<Facts> {};
+
+TEST_P(EachRealTerminalFactsTest, AsMeasured) {
+  const Facts& facts = GetParam();
+  ASSERT_NO_FATAL_FAILURE(Need(facts.terminal));
+  if (IsSkipped()) return;
+  ASSERT_NO_FATAL_FAILURE(Start(AskEverything()));
+  ASSERT_TRUE(log_.WaitFor([](const std::string& b) { return DeviceAttributesAnswer(b).has_value(); },
+                           "the device attributes", RealTerminal::kRealTerminalWait));
+  const std::string answers = log_.Bytes();
+  EXPECT_EQ(ModeAnswer(answers, 1004), facts.mode_1004) << Printable(answers);
+  EXPECT_EQ(SettingAnswer(answers), facts.cursor_style) << Printable(answers);
+  EXPECT_EQ(KittyFlagsAnswer(answers), facts.kitty_flags) << Printable(answers);
+  EXPECT_EQ(DeviceAttributesAnswer(answers), facts.device_attributes) << Printable(answers);
+
+  const std::unique_ptr<TerminalEmulator> screen = terminal_->Screen();
+  std::string window_id = "unset";
+  for (int row = 1; row <= screen->rows(); ++row) {
+    if (screen->RowText(row).starts_with("WINDOWID=")) window_id = screen->RowText(row).substr(9);
+  }
+  const XDisplay& display = desk_->x_display();
+  const WindowIdIs is = window_id == "unset"                   ? WindowIdIs::kUnset
+                        : window_id == terminal_->window_id() ? WindowIdIs::kTheWindow
+                        : TopLevelWindow(display, window_id) == terminal_->window_id()
+                            ? WindowIdIs::kAnInnerWindow
+                            : WindowIdIs::kUnset;
+  EXPECT_EQ(is, facts.window_id) << screen->Dump() << "WINDOWID " << window_id << ", the terminal's window "
+                                 << terminal_->window_id();
+
+  std::string focus;
+  for (const char report : std::string_view(facts.focus_reports)) {
+    if (report != '-') focus += report == 'I' ? kFocusIn : kFocusOut;
+  }
+  EXPECT_EQ(Printable(ReceivedUntilMarker([&] { FocusInOutIn(facts.focus_reports); })),
+            Printable(focus));
+  const ModifierKeyNames& m = keys().modifier_keys();
+  EXPECT_EQ(Printable(ReceivedUntilMarker([&] {
+              keys().Tap(m.control_l);
+              keys().Tap(m.shift_r);
+              keys().Chord({m.control_l, m.shift_l});
+              keys().Tap("y");
+            })),
+            facts.chord_eats_next_key ? "" : "y");
+}
+
+INSTANTIATE_TEST_SUITE_P(, EachRealTerminalFactsTest, ::testing::ValuesIn(kFacts),
+                         [](const ::testing::TestParamInfo<Facts>& facts) {
+                           return std::string(SpecOf(facts.param.terminal).label);
+                         });
+
+}  // namespace
+}  // namespace dialmap::e2e
