@@ -35,6 +35,19 @@ std::vector<std::string> SwayCommand(const std::string& config) {
   return argv;
 }
 
+// wtype's name of the modifier a key sets, nullptr for other keys.
+const char* ModifierOf(std::string_view key) {
+  static constexpr struct {
+    std::string_view key;
+    const char* modifier;
+  } kModifiers[] = {{"Control_L", "ctrl"}, {"Control_R", "ctrl"}, {"Shift_L", "shift"},
+                    {"Shift_R", "shift"},  {"Alt_L", "alt"},      {"Super_L", "logo"}};
+  for (const auto& entry : kModifiers) {
+    if (entry.key == key) return entry.modifier;
+  }
+  return nullptr;
+}
+
 // Polls `done` until it holds or the wait is over.
 bool PollUntil(const std::function<bool()>& done) {
   const auto deadline = SteadyClock::now() + RealTerminal::kRealTerminalWait;
@@ -100,9 +113,13 @@ bool SwayDisplay::Wtype(const std::vector<std::string>& args) const {
 
 bool SwayDisplay::Chord(const std::vector<std::string_view>& keys) const {
   std::vector<std::string> args;
-  for (std::string_view key : keys) args.insert(args.end(), {"-P", std::string(key)});
+  for (std::string_view key : keys) {
+    args.insert(args.end(), {"-P", std::string(key)});
+    if (const char* modifier = ModifierOf(key)) args.insert(args.end(), {"-M", modifier});
+  }
   for (auto key = keys.rbegin(); key != keys.rend(); ++key) {
     args.insert(args.end(), {"-p", std::string(*key)});
+    if (const char* modifier = ModifierOf(*key)) args.insert(args.end(), {"-m", modifier});
   }
   return Wtype(args);
 }

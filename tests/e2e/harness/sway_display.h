@@ -8,6 +8,12 @@
 // typed with wtype, through a virtual keyboard of the compositor's, which
 // goes to the focused window.
 //
+// wtype presses a key (-P) without the modifier state that goes with it,
+// and sets a modifier (-M) without pressing its key; Chord does both, in
+// a real keyboard's order: a modifier key's press goes out before its
+// state, its release before the state is cleared (so the state of one of
+// two held Shift keys goes with the first released).
+//
 // Measured with sway 1.7, foot 1.13.1 and wtype 0.4 (terminal_facts_e2e_
 // test checks them afresh):
 // - The seat has no keyboard of its own, so a window has the keyboard
@@ -16,15 +22,17 @@
 //   just started is lost now and then (the compositor is still taking
 //   the new keyboard); a millisecond's sleep in wtype first (-s 1) is
 //   enough, and every Wtype call starts with one.
-// - foot answers the mode query for focus reports (CSI ? 1004 ; 2 $ y)
-//   and the kitty keyboard protocol's query (CSI ? 0 u), but takes only
-//   the protocol's first flag (disambiguate): after CSI > 31 u the query
-//   still answers 0, after CSI > 1 u it answers 1. So no modifier key
-//   pressed alone is ever reported: Ctrl, Shift and Ctrl+Shift send
-//   nothing, with or without the flags.
+// - foot answers the mode query for focus reports (CSI ? 1004 ; 2 $ y),
+//   the cursor style query (ESC P 1 $ r 2 SP q ESC \, a steady block) and
+//   the kitty keyboard protocol's query (CSI ? 0 u), and takes every flag
+//   (after CSI > 31 u it answers 31).
+// - With flags 31, modifier keys pressed alone are reported as kitty 0.26
+//   reports them: a modifier's own bit is absent from its press and
+//   present in its release (Ctrl CSI 57442;1:1u, CSI 57442;5:3u; right
+//   Shift then right Ctrl: CSI 57447;1:1u CSI 57448;2:1u CSI 57448;6:3u
+//   CSI 57447;2:3u); with no flags, nothing is sent for them.
 // - WINDOWID and DISPLAY are not set; WAYLAND_DISPLAY is.
-// - Device attributes: CSI ? 62 ; 4 ; 22 c. No answer to DECRQSS for the
-//   cursor style.
+// - Device attributes: CSI ? 62 ; 4 ; 22 c.
 #pragma once
 
 #include <sys/types.h>

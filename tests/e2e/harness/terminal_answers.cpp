@@ -5,38 +5,42 @@
 namespace dialmap::e2e {
 namespace {
 
-// The first group of the first match of `pattern`.
-std::optional<std::string> FirstGroup(std::string_view received, const std::regex& pattern) {
-  std::match_results<std::string_view::const_iterator> match;
-  if (!std::regex_search(received.begin(), received.end(), match, pattern)) return std::nullopt;
-  return match[1].str();
+// The first group of every match of `pattern`.
+std::vector<std::string> FirstGroups(std::string_view received, const std::regex& pattern) {
+  std::vector<std::string> groups;
+  using Iterator = std::regex_iterator<std::string_view::const_iterator>;
+  for (Iterator match(received.begin(), received.end(), pattern); match != Iterator(); ++match) {
+    groups.push_back((*match)[1].str());
+  }
+  return groups;
 }
 
-std::optional<int> Number(const std::optional<std::string>& digits) {
-  if (!digits) return std::nullopt;
-  return std::stoi(*digits);
+std::vector<int> Numbers(const std::vector<std::string>& digits) {
+  std::vector<int> numbers;
+  for (const std::string& number : digits) numbers.push_back(std::stoi(number));
+  return numbers;
 }
 
 }  // namespace
 
-std::optional<int> ModeAnswer(std::string_view received, int mode) {
-  return Number(FirstGroup(received, std::regex("\x1b\\[\\?" + std::to_string(mode) +
-                                                ";([0-9]+)\\$y")));
+std::vector<int> ModeAnswers(std::string_view received, int mode) {
+  return Numbers(FirstGroups(received, std::regex("\x1b\\[\\?" + std::to_string(mode) +
+                                                  ";([0-9]+)\\$y")));
 }
 
-std::optional<std::string> SettingAnswer(std::string_view received) {
+std::vector<std::string> SettingAnswers(std::string_view received) {
   static const std::regex kValid("\x1bP1\\$r([^\x1b]*)\x1b\\\\");
-  return FirstGroup(received, kValid);
+  return FirstGroups(received, kValid);
 }
 
-std::optional<int> KittyFlagsAnswer(std::string_view received) {
+std::vector<int> KittyFlagsAnswers(std::string_view received) {
   static const std::regex kFlags("\x1b\\[\\?([0-9]+)u");
-  return Number(FirstGroup(received, kFlags));
+  return Numbers(FirstGroups(received, kFlags));
 }
 
-std::optional<std::string> DeviceAttributesAnswer(std::string_view received) {
+std::vector<std::string> DeviceAttributesAnswers(std::string_view received) {
   static const std::regex kAttributes("\x1b\\[\\?([0-9;]*)c");
-  return FirstGroup(received, kAttributes);
+  return FirstGroups(received, kAttributes);
 }
 
 }  // namespace dialmap::e2e
