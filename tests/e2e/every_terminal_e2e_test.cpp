@@ -19,20 +19,13 @@
 namespace dialmap::e2e {
 namespace {
 
-class EveryTerminalTest : public ::testing::TestWithParam<TerminalSpec> {
+class EveryTerminalTest : public DeskTest<::testing::TestWithParam<TerminalSpec>> {
  protected:
-  static void TearDownTestSuite() { desk_.reset(); }
-
-  void SetUp() override {
-    if (const auto missing = MissingFor(GetParam())) {
-      GTEST_SKIP() << *missing << " (it is in the test packages of ./dev)";
-    }
-    if (!desk_) desk_ = std::make_unique<TerminalDesk>();
-  }
+  void SetUp() override { SKIP_WITHOUT_TERMINAL(GetParam().name); }
 
   // The probe in the terminal, its first lines shown, the terminal focused.
   std::unique_ptr<RealTerminal> StartProbe(const ProbeLog& log) {
-    auto terminal = desk_->Start(
+    auto terminal = desk().Start(
         GetParam().name,
         RealTerminalOptions{.argv = {DIALMAP_PROBE_CHILD},
                             .env = ProbeEnvironment(DIALMAP_PROBE_CHILD, log,
@@ -42,15 +35,12 @@ class EveryTerminalTest : public ::testing::TestWithParam<TerminalSpec> {
     return terminal;
   }
 
-  KeyDisplay& keys() { return desk_->DisplayFor(GetParam().name); }
+  KeyDisplay& keys() { return desk().DisplayFor(GetParam().name); }
 
   // A probe command line typed into the focused window.
   bool TypeLine(const std::string& line) { return keys().Type(line) && keys().Tap("Return"); }
 
-  static std::unique_ptr<TerminalDesk> desk_;
 };
-
-std::unique_ptr<TerminalDesk> EveryTerminalTest::desk_;
 
 TEST_P(EveryTerminalTest, ComesUpAtItsSizeAndTakesKeysOnlyWhenFocused) {
   ProbeLog log;
@@ -59,7 +49,7 @@ TEST_P(EveryTerminalTest, ComesUpAtItsSizeAndTakesKeysOnlyWhenFocused) {
   EXPECT_EQ(start->RowText(1), "size 25x80") << start->Dump();
   EXPECT_EQ(start->RowText(2), "probe ready") << start->Dump();
   {
-    const auto away = desk_->TakeFocusAway(GetParam().name);
+    const auto away = desk().TakeFocusAway(GetParam().name);
     ASSERT_TRUE(TypeLine("write lost-keys"));
   }
   ASSERT_TRUE(keys().Focus(terminal->window_id()));
@@ -75,7 +65,7 @@ TEST_P(EveryTerminalTest, APictureShowsAChangeAndIsTheSameOnceItIsUndone) {
   if (GetParam().wayland) GTEST_SKIP() << "pictures are of X windows";
   ProbeLog log;
   const std::unique_ptr<RealTerminal> terminal = StartProbe(log);
-  const XDisplay& display = desk_->x_display();
+  const XDisplay& display = desk().x_display();
   const std::optional<WindowPicture> before = SettledPicture(display, terminal->window_id());
   ASSERT_TRUE(before);
   // Drawn away from the cursor, which stays where it was.

@@ -53,22 +53,12 @@ std::string ScreenText(const TerminalEmulator& screen) {
   return text;
 }
 
-class ResidentTerminalTest : public ::testing::TestWithParam<Case> {
+class ResidentTerminalTest : public DeskTest<::testing::TestWithParam<Case>> {
  protected:
-  static void TearDownTestSuite() { desk_.reset(); }
+  void SetUp() override { SKIP_WITHOUT_TERMINAL(GetParam().terminal); }
 
-  void SetUp() override {
-    if (const auto missing = MissingFor(SpecOf(GetParam().terminal))) {
-      GTEST_SKIP() << *missing << " (it is in the test packages of ./dev)";
-    }
-    if (!desk_) desk_ = std::make_unique<TerminalDesk>();
-  }
-
-  static std::unique_ptr<TerminalDesk> desk_;
   ResidentDirs dirs_;
 };
-
-std::unique_ptr<TerminalDesk> ResidentTerminalTest::desk_;
 
 TEST_P(ResidentTerminalTest, AsToday) {
   const TerminalName name = GetParam().terminal;
@@ -80,8 +70,8 @@ TEST_P(ResidentTerminalTest, AsToday) {
   options.env["LANG"] = "C.UTF-8";
   options.env["XDG_RUNTIME_DIR"] = dirs_.runtime_dir();
   options.env["DIALMAP_SOCK"] = std::nullopt;
-  const std::unique_ptr<RealTerminal> terminal = desk_->Start(name, options);
-  KeyDisplay& keys = desk_->DisplayFor(name);
+  const std::unique_ptr<RealTerminal> terminal = desk().Start(name, options);
+  KeyDisplay& keys = desk().DisplayFor(name);
   ASSERT_TRUE(keys.Focus(terminal->window_id()));
 
   if (GetParam().outcome == Outcome::kRefused) {

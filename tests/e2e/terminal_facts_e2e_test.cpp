@@ -81,30 +81,25 @@ std::string AskEverything() {
          std::string(kAskDeviceAttributes) + "\nwrite \\e[?1004h";
 }
 
-class RealTerminalFactsTest : public ::testing::Test {
+class RealTerminalFactsTest : public DeskTest<> {
  protected:
-  static void TearDownTestSuite() { desk_.reset(); }
-
   void Need(TerminalName terminal) {
-    if (const auto missing = MissingFor(SpecOf(terminal))) {
-      GTEST_SKIP() << *missing << " (it is in the test packages of ./dev)";
-    }
-    if (!desk_) desk_ = std::make_unique<TerminalDesk>();
+    SKIP_WITHOUT_TERMINAL(terminal);
     terminal_name_ = terminal;
   }
 
   // The probe in the terminal, `init` run; the keyboard focus elsewhere
   // until FocusTerminal, so that the terminal's first focus is the test's.
   void Start(const std::string& init) {
-    away_ = desk_->TakeFocusAway(terminal_name_);
-    terminal_ = desk_->Start(
+    away_ = desk().TakeFocusAway(terminal_name_);
+    terminal_ = desk().Start(
         terminal_name_, RealTerminalOptions{.argv = {DIALMAP_PROBE_CHILD},
                                             .env = ProbeEnvironment(DIALMAP_PROBE_CHILD, log_,
                                                                     init + "\nwrite ready\\r\\n")});
     ASSERT_TRUE(terminal_->WaitForText("ready"));
   }
 
-  KeyDisplay& keys() { return desk_->DisplayFor(terminal_name_); }
+  KeyDisplay& keys() { return desk().DisplayFor(terminal_name_); }
 
   void FocusTerminal() {
     EXPECT_TRUE(keys().Focus(terminal_->window_id()));
@@ -144,7 +139,7 @@ class RealTerminalFactsTest : public ::testing::Test {
   // The focus given to the terminal, taken away to a window of the desk's
   // and given back. After each step its report, when `reports` (as in
   // Facts::focus_reports) says that one comes, is waited for: Konsole
-  // (Qt) takes a focus that comes back within 0.4 s as never gone.
+  // (Qt) takes a focus that comes back at once as never gone.
   void FocusInOutIn(std::string_view reports) {
     const size_t from = log_.Bytes().size();
     std::string expected;
@@ -158,21 +153,18 @@ class RealTerminalFactsTest : public ::testing::Test {
     FocusTerminal();
     step(reports[0]);
     {
-      const auto away = desk_->TakeFocusAway(terminal_name_);
+      const auto away = desk().TakeFocusAway(terminal_name_);
       step(reports[1]);
     }
     EXPECT_TRUE(keys().Focus(terminal_->window_id()));
     step(reports[2]);
   }
 
-  static std::unique_ptr<TerminalDesk> desk_;
   TerminalName terminal_name_ = T::kXterm;
   ProbeLog log_;
   std::unique_ptr<TerminalDesk::FocusElsewhere> away_;
   std::unique_ptr<RealTerminal> terminal_;
 };
-
-std::unique_ptr<TerminalDesk> RealTerminalFactsTest::desk_;
 
 class EachRealTerminalFactsTest : public RealTerminalFactsTest,
                               public ::testing::WithParamInterface<Facts> {};
@@ -195,7 +187,7 @@ TEST_P(EachRealTerminalFactsTest, AsMeasured) {
   for (int row = 1; row <= screen->rows(); ++row) {
     if (screen->RowText(row).starts_with("WINDOWID=")) window_id = screen->RowText(row).substr(9);
   }
-  const XDisplay& display = desk_->x_display();
+  const XDisplay& display = desk().x_display();
   const WindowIdIs is = window_id == "unset"                   ? WindowIdIs::kUnset
                         : window_id == terminal_->window_id() ? WindowIdIs::kTheWindow
                         : TopLevelWindow(display, window_id) == terminal_->window_id()
@@ -239,7 +231,7 @@ TEST_P(CursorStyleTest, StartsSteadyAndCsi0QBlinks) {
                            "the cursor style", RealTerminal::kRealTerminalWait));
   EXPECT_EQ(First(SettingAnswers(log_.Bytes())), "2 q");
   FocusTerminal();
-  const XDisplay& display = desk_->x_display();
+  const XDisplay& display = desk().x_display();
   const std::optional<WindowPicture> steady = SettledPicture(display, terminal_->window_id());
   ASSERT_TRUE(steady);
   ASSERT_TRUE(Write("\\e[0 q" + std::string(kAskCursorStyle),
@@ -290,7 +282,7 @@ TEST_P(CursorVisibilityTest, IsOneForBothScreens) {
     }));
     EXPECT_EQ(ModeAnswers(log_.Bytes(), 25).back(), step.shown);
     const std::optional<WindowPicture> picture =
-        SettledPicture(desk_->x_display(), terminal_->window_id());
+        SettledPicture(desk().x_display(), terminal_->window_id());
     ASSERT_TRUE(picture);
     pictures.push_back(*picture);
   }
@@ -320,7 +312,7 @@ TEST_F(RealTerminalFactsTest, UrxvtEatsTheKeyAfterCtrlShiftWhileIso14755IsOn) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(std::string("resources: ") + c.resources);
-    ASSERT_TRUE(desk_->x_display().LoadResources(c.resources));
+    ASSERT_TRUE(desk().x_display().LoadResources(c.resources));
     ASSERT_NO_FATAL_FAILURE(Start(""));
     FocusTerminal();
     const ModifierKeyNames& m = keys().modifier_keys();
@@ -330,7 +322,7 @@ TEST_F(RealTerminalFactsTest, UrxvtEatsTheKeyAfterCtrlShiftWhileIso14755IsOn) {
               }),
               c.next_key_arrives);
   }
-  desk_->x_display().LoadResources("");
+  desk().x_display().LoadResources("");
 }
 
 // foot on sway: no X; focus reports that follow wtype's keyboard; the

@@ -12,11 +12,12 @@
 //   the cursor style query (DECRQSS); each answers the device attributes
 //   itself (CSI ? 1 ; 2 c), and neither passes the kitty keyboard
 //   protocol's query on.
-// - tmux with focus-events on sends CSI I and CSI O to a program that set
-//   CSI ? 1004 h when xterm gains and loses the focus; with it off (its
-//   default), nothing. screen never sends them.
+// - tmux with focus-events on sends CSI O and CSI I to a program that set
+//   CSI ? 1004 h when xterm loses and gains the focus; it starts as
+//   focused, so the first focus xterm gets is not passed on. With
+//   focus-events off (its default), nothing. screen never sends them.
 // - WINDOWID is xterm's, passed on by both (from the environment they were
-//   started in); TMUX and STY are set.
+//   started in).
 // - Ctrl or Shift alone, or both: nothing reaches the program.
 #pragma once
 

@@ -7,6 +7,8 @@
 // away from it to a window of its own.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <iosfwd>
 #include <memory>
@@ -72,4 +74,29 @@ class TerminalDesk {
   std::unique_ptr<SwayDisplay> sway_;
 };
 
+// A fixture whose tests share one TerminalDesk, made at its first use and
+// ended with the test suite; Base is ::testing::Test or a TestWithParam.
+template <typename Base = ::testing::Test>
+class DeskTest : public Base {
+ public:
+  static void TearDownTestSuite() { desk_.reset(); }
+
+ protected:
+  static TerminalDesk& desk() {
+    if (!desk_) desk_ = std::make_unique<TerminalDesk>();
+    return *desk_;
+  }
+
+ private:
+  static inline std::unique_ptr<TerminalDesk> desk_;
+};
+
 }  // namespace dialmap::e2e
+
+// In a test: skips it, with the reason, when a program the terminal needs
+// is not installed.
+#define SKIP_WITHOUT_TERMINAL(name)                                                 \
+  if (const std::optional<std::string> missing =                                    \
+          ::dialmap::e2e::MissingFor(::dialmap::e2e::SpecOf(name))) {               \
+    GTEST_SKIP() << *missing << " (it is in the test packages of ./dev)";           \
+  }

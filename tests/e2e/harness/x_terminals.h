@@ -14,10 +14,12 @@
 //   CSI ? 1004 ; 2 $ y (reset); Konsole, st and Alacritty do not answer.
 // - Focus reports: all five send CSI I and CSI O on focus changes once
 //   CSI ? 1004 h is set (the first CSI I on the first focus, none before).
+//   Konsole (Qt) takes a focus that comes back at once (xdotool's next
+//   command) as never gone: no CSI O, no CSI I (seen, not checked).
 // - WINDOWID: all set it. It is the window found by the terminal's process,
 //   except in mlterm, where it is an inner window of that one.
 // - Ctrl or Shift pressed and released alone: nothing is sent, nor for
-//   Ctrl+Shift; Ctrl+Shift then a letter gives the letter (Konsole, st,
+//   Ctrl+Shift; the key typed after Ctrl+Shift arrives (Konsole, st,
 //   Alacritty, mlterm; urxvt below).
 // - urxvt: with its ISO 14755 mode on (the default), Ctrl+Shift pressed
 //   and released eats the key that comes next; with URxvt.iso14755: false
