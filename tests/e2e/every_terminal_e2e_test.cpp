@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "e2e/harness/probe_log.h"
 #include "e2e/harness/real_terminal.h"
@@ -61,8 +62,10 @@ TEST_P(EveryTerminalTest, ComesUpAtItsSizeAndTakesKeysOnlyWhenFocused) {
   EXPECT_FALSE(screen->Contains("lost-keys")) << screen->Dump();
 }
 
-TEST_P(EveryTerminalTest, APictureShowsAChangeAndIsTheSameOnceItIsUndone) {
-  if (GetParam().wayland) GTEST_SKIP() << "pictures are of X windows";
+// Pictures are of X windows.
+class EveryXTerminalTest : public EveryTerminalTest {};
+
+TEST_P(EveryXTerminalTest, APictureShowsAChangeAndIsTheSameOnceItIsUndone) {
   ProbeLog log;
   const std::unique_ptr<RealTerminal> terminal = StartProbe(log);
   const XDisplay& display = desk().x_display();
@@ -88,10 +91,20 @@ TEST_P(EveryTerminalTest, APictureShowsAChangeAndIsTheSameOnceItIsUndone) {
       << (last ? DifferingBytes(*last, *before) : 0) << " bytes differ";
 }
 
-INSTANTIATE_TEST_SUITE_P(, EveryTerminalTest, ::testing::ValuesIn(AllTerminals()),
-                         [](const ::testing::TestParamInfo<TerminalSpec>& terminal) {
-                           return std::string(terminal.param.label);
-                         });
+std::string Label(const ::testing::TestParamInfo<TerminalSpec>& terminal) {
+  return terminal.param.label;
+}
+
+std::vector<TerminalSpec> XTerminals() {
+  std::vector<TerminalSpec> terminals;
+  for (const TerminalSpec& spec : AllTerminals()) {
+    if (!spec.wayland) terminals.push_back(spec);
+  }
+  return terminals;
+}
+
+INSTANTIATE_TEST_SUITE_P(, EveryTerminalTest, ::testing::ValuesIn(AllTerminals()), Label);
+INSTANTIATE_TEST_SUITE_P(, EveryXTerminalTest, ::testing::ValuesIn(XTerminals()), Label);
 
 }  // namespace
 }  // namespace dialmap::e2e
