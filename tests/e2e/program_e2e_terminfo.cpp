@@ -9,7 +9,12 @@ namespace dialmap::e2e {
 
 std::string AlternateScreen(const std::string& term) {
   int error = 0;
-  if (setupterm(term.c_str(), STDOUT_FILENO, &error) != 0) return {};
+  if (setupterm(term.c_str(), STDOUT_FILENO, &error) != 0) {
+    // A hardcopy terminal (tty33, in ncurses-term) is refused, but its
+    // entry is loaded as the current one all the same.
+    if (cur_term != nullptr) del_curterm(cur_term);
+    return {};
+  }
   const char* cup = tigetstr("cup");
   const char* smcup = tigetstr("smcup");
   const bool usable = cup != nullptr && cup != reinterpret_cast<const char*>(-1) &&
