@@ -60,6 +60,10 @@ TEST(ProbeChildTest, LogsEveryByteAndReadsCommandsTypedAsKittyKeys) {
                               "the probe's flags popped"));
   session.Send("\x01\x1b[A");
   ASSERT_TRUE(log.WaitForReceived(session, "\x01\x1b[A"));
+  // A terminal's answers in strings (DCS, OSC) type nothing.
+  session.Send("\x1bP1$r2 q\x1b\\\x1b]11;rgb:0/0/0\x07write after\r");
+  ASSERT_TRUE(session.WaitForText("after"));
+  EXPECT_FALSE(session.screen().Contains("unknown")) << session.screen().Dump();
 }
 
 TEST(ProbeChildTest, FloodsReportsItsSizeRunsAJobAndExits) {

@@ -10,7 +10,8 @@ namespace dialmap::e2e {
 std::string AlternateScreen(const std::string& term) {
   int error = 0;
   if (setupterm(term.c_str(), STDOUT_FILENO, &error) != 0) {
-    // A hard-copy or generic entry is read, then refused: free it too.
+    // A hardcopy terminal (tty33, in ncurses-term) is refused, but its
+    // entry is loaded as the current one all the same.
     if (cur_term != nullptr) del_curterm(cur_term);
     return {};
   }

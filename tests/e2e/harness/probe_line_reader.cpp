@@ -35,6 +35,9 @@ std::vector<std::string_view> Fields(std::string_view body) {
   }
 }
 
+// ESC and one of these begins a string: DCS, SOS, OSC, PM, APC.
+bool StartsString(char c) { return c == 'P' || c == 'X' || c == ']' || c == '^' || c == '_'; }
+
 bool IsLetter(long c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 }  // namespace
@@ -46,8 +49,16 @@ std::vector<std::string> LineReader::Feed(std::string_view bytes) {
         Ground(c);
         break;
       case State::kEscape:
-        state_ = c == '[' ? State::kCsi : c == 'O' ? State::kSs3 : State::kGround;
+        state_ = c == '[' ? State::kCsi : c == 'O' ? State::kSs3 : StartsString(c) ? State::kString
+                                                                                    : State::kGround;
         sequence_.clear();
+        break;
+      case State::kString:
+        if (c == '\x1b') state_ = State::kStringEscape;
+        if (c == '\a') state_ = State::kGround;
+        break;
+      case State::kStringEscape:
+        state_ = c == '\\' ? State::kGround : c == '\x1b' ? State::kStringEscape : State::kString;
         break;
       case State::kSs3:
         state_ = State::kGround;

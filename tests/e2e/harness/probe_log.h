@@ -13,22 +13,20 @@
 
 #include "e2e/harness/pty_session.h"
 #include "e2e/harness/temp_data_dir.h"
+#include "e2e/harness/watched_file.h"
 
 namespace dialmap::e2e {
 
 class ProbeLog {
  public:
   ProbeLog();  // an empty log in a fresh directory
-  ~ProbeLog();
-  ProbeLog(const ProbeLog&) = delete;
-  ProbeLog& operator=(const ProbeLog&) = delete;
 
-  const std::string& path() const { return path_; }
+  const std::string& path() const { return file_.path(); }
   // Every byte the probe has received so far.
-  std::string Bytes() const;
+  std::string Bytes() const { return file_.Bytes(); }
   // Readable when the log has grown since the last Bytes(); for
   // PtySession::WaitUntil.
-  int wake_fd() const { return watch_; }
+  int wake_fd() const { return file_.wake_fd(); }
 
   // Until the probe has received `bytes` (anywhere in the log), the
   // session's output read meanwhile.
@@ -42,8 +40,7 @@ class ProbeLog {
 
  private:
   TempDataDir dir_;
-  std::string path_;
-  int watch_ = -1;
+  WatchedFile file_;
 };
 
 // SHELL set to the probe, its log and its first commands (one a line),

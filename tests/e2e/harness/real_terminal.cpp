@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <regex>
@@ -28,22 +27,6 @@ Milliseconds Left(SteadyClock::time_point deadline) {
                   std::chrono::duration_cast<Milliseconds>(deadline - SteadyClock::now()));
 }
 
-// A terminal's own messages go to a file of the test's, not its output.
-int OpenForOutput(const std::string& path) {
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw std::runtime_error("cannot open " + path);
-  return fd;
-}
-
-std::unique_ptr<BackgroundProcess> StartWithOutputIn(ProcessOptions options,
-                                                     const std::string& path) {
-  const int out = OpenForOutput(path);
-  options.fds = {{out, STDOUT_FILENO}, {out, STDERR_FILENO}};
-  auto process = std::make_unique<BackgroundProcess>(options);
-  close(out);
-  return process;
-}
-
 std::unique_ptr<TerminalEmulator> PlainTerminal(int rows, int cols) {
   auto term = std::make_unique<TerminalEmulator>(rows, cols);
   term->set_kitty_protocol(false);
@@ -67,6 +50,28 @@ std::vector<std::string> KittyCommand(const std::string& socket, const std::stri
 }
 
 }  // namespace
+
+std::unique_ptr<BackgroundProcess> StartWithOutputIn(ProcessOptions options,
+                                                     const std::string& path) {
+  const int out = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0) throw std::runtime_error("cannot open " + path);
+  options.fds = {{out, STDOUT_FILENO}, {out, STDERR_FILENO}};
+  auto process = std::make_unique<BackgroundProcess>(options);
+  close(out);
+  return process;
+}
+
+std::string WindowOfProcess(const XDisplay& display, pid_t pid, const std::string& what,
+                            const std::function<std::string()>& messages) {
+  ProcessOptions search{.argv = {"xdotool", "search", "--sync", "--pid", std::to_string(pid)},
+                        .env = {{"DISPLAY", display.name()}}};
+  const CommandResult found = RunCommand(search, RealTerminal::kRealTerminalWait);
+  const std::string window = found.out.substr(0, found.out.find('\n'));
+  if (found.status != 0 || window.empty()) {
+    throw std::runtime_error(what + " did not come up: " + messages());
+  }
+  return window;
+}
 
 ::testing::AssertionResult RealTerminal::WaitForText(std::string_view text, Milliseconds timeout) {
   return WaitFor([text](const TerminalEmulator& screen) { return screen.Contains(text); },
@@ -146,50 +151,38 @@ void KittyTerminal::AwaitChange(Milliseconds max_wait) {
   Sleep(std::min(max_wait, kKittyReadInterval));
 }
 
+LoggedTerminal::LoggedTerminal(int rows, int cols)
+    : log_(dir_.PathOf("program.log")), rows_(rows), cols_(cols) {}
+
+std::unique_ptr<TerminalEmulator> LoggedTerminal::Screen() {
+  auto term = PlainTerminal(rows_, cols_);
+  term->Feed(Output());
+  return term;
+}
+
+std::vector<std::string> LoggedTerminal::TeedProgram(const RealTerminalOptions& options) const {
+  std::vector<std::string> argv = {
+      DIALMAP_PTY_TEE, "--size", std::to_string(options.rows) + "x" + std::to_string(options.cols),
+      log_path()};
+  argv.insert(argv.end(), options.argv.begin(), options.argv.end());
+  return argv;
+}
+
 XtermTerminal::XtermTerminal(const XDisplay& display, const RealTerminalOptions& options)
-    : log_(dir_.PathOf("xterm.log")), rows_(options.rows), cols_(options.cols) {
-  watch_ = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-  if (watch_ < 0 || inotify_add_watch(watch_, dir_.path().c_str(), IN_CREATE | IN_MODIFY) < 0) {
-    throw std::runtime_error("cannot watch " + dir_.path());
-  }
+    : LoggedTerminal(options.rows, options.cols) {
   ProcessOptions process{
-      .argv = {"xterm", "-l", "-lf", log_, "-geometry",
+      .argv = {"xterm", "-l", "-lf", log_path(), "-geometry",
                std::to_string(options.cols) + "x" + std::to_string(options.rows), "+sb", "-u8",
                "-e"},
       .env = options.env,
       .working_dir = options.working_dir};
   process.argv.insert(process.argv.end(), options.argv.begin(), options.argv.end());
   process.env["DISPLAY"] = display.name();
-  xterm_ = StartWithOutputIn(process, dir_.PathOf("xterm.out"));
-  ProcessOptions search{.argv = {"xdotool", "search", "--sync", "--pid",
-                                 std::to_string(xterm_->pid())},
-                        .env = {{"DISPLAY", display.name()}}};
-  const CommandResult found = RunCommand(search, kRealTerminalWait);
-  window_id_ = found.out.substr(0, found.out.find('\n'));
-  if (found.status != 0 || window_id_.empty()) {
-    throw std::runtime_error("xterm did not come up: " + dir_.ReadFile("xterm.out"));
-  }
+  xterm_ = StartWithOutputIn(process, dir().PathOf("xterm.out"));
+  window_id_ = WindowOfProcess(display, xterm_->pid(), "xterm",
+                               [this] { return dir().ReadFile("xterm.out"); });
 }
 
-XtermTerminal::~XtermTerminal() {
-  xterm_->Stop();
-  close(watch_);
-}
-
-std::string XtermTerminal::Output() const { return dir_.ReadFile("xterm.log"); }
-
-std::unique_ptr<TerminalEmulator> XtermTerminal::Screen() {
-  auto term = PlainTerminal(rows_, cols_);
-  term->Feed(Output());
-  return term;
-}
-
-void XtermTerminal::AwaitChange(Milliseconds max_wait) {
-  pollfd fds[] = {{watch_, POLLIN, 0}};
-  if (poll(fds, 1, static_cast<int>(max_wait.count())) <= 0) return;
-  char events[4096];
-  while (read(watch_, events, sizeof events) > 0) {
-  }
-}
+XtermTerminal::~XtermTerminal() { xterm_->Stop(); }
 
 }  // namespace dialmap::e2e

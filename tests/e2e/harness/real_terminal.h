@@ -2,9 +2,23 @@
 // tests that must see what a real terminal does: kitty, read back through
 // its remote control on a private socket, and xterm, read back by
 // rebuilding its screen with libvterm from xterm's own log of the
-// program's output. Both give their X window for keys pressed with
-// XDisplay. Reads of kitty's screen are taken every 50 ms while waiting
-// (kitty has no way to tell that it changed); xterm's log is watched.
+// program's output (LoggedTerminal, which the terminals of x_terminals.h,
+// multiplexers.h and sway_display.h share, with the pty tee's log). Both
+// give their X window for keys pressed with XDisplay. Reads of kitty's
+// screen are taken every 50 ms while waiting (kitty has no way to tell
+// that it changed); a log is watched. terminal_catalog.h starts any of
+// them by name.
+//
+// Measured with xterm 379 on Xvfb (terminal_facts_e2e_test checks these):
+// - It answers the mode query for focus reports (CSI ? 1004 ; 2 $ y) and
+//   sends CSI I / CSI O on every focus change once CSI ? 1004 h is set.
+// - The cursor style query (DECRQSS, ESC P $ q SP q ESC \) is answered:
+//   ESC P 1 $ r 2 SP q ESC \ at start (a steady block); CSI 0 q makes it
+//   "1 q", a blinking block (its pixels come and go), not the style it
+//   started with, so a program that wants the start style back must ask
+//   for it first and set that.
+// - Cursor visibility (CSI ? 25 l / h) is one for both screens.
+// - WINDOWID is its window; Ctrl or Shift alone sends nothing.
 //
 // Measured with kitty 0.26.5 on Xvfb (keys as XTEST events from xdotool,
 // a program that pushed CSI > 31 u; real_terminal_e2e_test measures the
@@ -26,6 +40,10 @@
 //   KittyOptions::keep_shortcuts) swallow the letter's press and release,
 //   so Ctrl+Shift+C reaches the program as a bare Ctrl+Shift chord; after
 //   Ctrl+Shift+A (a prefix) not even the modifiers' releases arrive.
+// - It answers the mode query for focus reports (CSI ? 1004 ; 2 $ y) and
+//   the cursor style query ("1 q": its cursor blinks), and starts as
+//   focused: the first focus it gets sends no CSI I, the later changes
+//   send CSI O and CSI I. Device attributes CSI ? 62 ; c.
 // - xdotool by key symbol holds Shift_L around Shift_R and Control_L
 //   around Control_R, and presses Num Lock for keypad symbols, leaving it
 //   on: the modifier keys go by key code (see xkeys).
@@ -45,6 +63,7 @@
 #include "e2e/harness/child_process.h"
 #include "e2e/harness/temp_data_dir.h"
 #include "e2e/harness/terminal_emulator.h"
+#include "e2e/harness/watched_file.h"
 #include "e2e/harness/x_display.h"
 
 namespace dialmap::e2e {
@@ -107,25 +126,51 @@ class KittyTerminal : public RealTerminal {
   std::string window_id_;
 };
 
-class XtermTerminal : public RealTerminal {
+// A terminal whose screen is rebuilt with libvterm from a log of every
+// byte its program wrote (xterm's own log, or the pty tee's), watched so
+// that a wait wakes as soon as the program writes.
+class LoggedTerminal : public RealTerminal {
+ public:
+  std::unique_ptr<TerminalEmulator> Screen() override;
+  // Everything the program has written so far.
+  std::string Output() const { return log_.Bytes(); }
+
+ protected:
+  LoggedTerminal(int rows, int cols);
+  void AwaitChange(std::chrono::milliseconds max_wait) override { log_.AwaitChange(max_wait); }
+  TempDataDir& dir() { return dir_; }
+  const TempDataDir& dir() const { return dir_; }
+  const std::string& log_path() const { return log_.path(); }
+  // The options' program run through the pty tee into the log, once the
+  // terminal has the options' size.
+  std::vector<std::string> TeedProgram(const RealTerminalOptions& options) const;
+
+ private:
+  TempDataDir dir_;
+  WatchedFile log_;
+  int rows_;
+  int cols_;
+};
+
+class XtermTerminal : public LoggedTerminal {
  public:
   XtermTerminal(const XDisplay& display, const RealTerminalOptions& options);
   ~XtermTerminal() override;
   const std::string& window_id() const override { return window_id_; }
-  std::unique_ptr<TerminalEmulator> Screen() override;
-  // Everything the program has written so far, from xterm's log.
-  std::string Output() const;
 
  private:
-  void AwaitChange(std::chrono::milliseconds max_wait) override;
-
-  TempDataDir dir_;
-  std::string log_;
-  int rows_;
-  int cols_;
   std::unique_ptr<BackgroundProcess> xterm_;
-  int watch_ = -1;
   std::string window_id_;
 };
+
+// The X window of the program `pid` (the first that `xdotool search
+// --pid` finds, waiting for it); throws std::runtime_error naming `what`
+// and showing `messages` when none comes.
+std::string WindowOfProcess(const XDisplay& display, pid_t pid, const std::string& what,
+                            const std::function<std::string()>& messages);
+
+// A terminal's own messages go to `path`, not to the test's output.
+std::unique_ptr<BackgroundProcess> StartWithOutputIn(ProcessOptions options,
+                                                     const std::string& path);
 
 }  // namespace dialmap::e2e

@@ -81,6 +81,21 @@ bool XDisplay::Chord(const std::vector<std::string_view>& keys) const {
   return Xdotool(args);
 }
 
+bool XDisplay::LoadResources(std::string_view text) const {
+  testing::ScratchDir::WriteFile(dir_.PathOf("resources"), text);
+  const ProcessOptions options{
+      .argv = {"xrdb", "-nocpp", "-display", name_, "-load", dir_.PathOf("resources")}};
+  return RunCommand(options).status == 0;
+}
+
+bool XDisplay::Type(std::string_view text) const { return Xdotool({"type", std::string(text)}); }
+
+const ModifierKeyNames& XDisplay::modifier_keys() const {
+  static constexpr ModifierKeyNames kCodes{xkeys::kControlL, xkeys::kControlR, xkeys::kShiftL,
+                                           xkeys::kShiftR};
+  return kCodes;
+}
+
 std::vector<std::string> KeyArgs(std::initializer_list<std::string_view> down,
                                  std::initializer_list<std::string_view> up) {
   std::vector<std::string> args;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "e2e/harness/child_process.h"
+#include "e2e/harness/key_display.h"
 #include "e2e/harness/temp_data_dir.h"
 
 namespace dialmap::e2e {
@@ -39,12 +40,12 @@ inline constexpr std::string_view kNumLock = "77";
 std::vector<std::string> KeyArgs(std::initializer_list<std::string_view> down,
                                  std::initializer_list<std::string_view> up);
 
-class XDisplay {
+class XDisplay : public KeyDisplay {
  public:
   // Throws std::runtime_error when Xvfb does not start. `server_options`
   // go to Xvfb after the harness's own (-auth FILE, say).
   explicit XDisplay(const std::vector<std::string>& server_options = {});
-  ~XDisplay();
+  ~XDisplay() override;
   XDisplay(const XDisplay&) = delete;
   XDisplay& operator=(const XDisplay&) = delete;
 
@@ -53,11 +54,15 @@ class XDisplay {
   // xdotool with these arguments on this display; true when it succeeded.
   // One call may chain commands: {"keydown", "37", "key", "a", "keyup", "37"}.
   bool Xdotool(const std::vector<std::string>& args) const;
-  // Gives the window the keyboard focus (waits until it has it).
-  bool Focus(const std::string& window_id) const;
-  // Each key down in order, then up in the reverse order.
-  bool Chord(const std::vector<std::string_view>& keys) const;
-  bool Tap(std::string_view key) const { return Chord({key}); }
+  bool Focus(const std::string& window_id) const override;
+  bool Chord(const std::vector<std::string_view>& keys) const override;
+  bool Type(std::string_view text) const override;
+  // Key codes (see xkeys).
+  const ModifierKeyNames& modifier_keys() const override;
+  // The X resources of the display (its RESOURCE_MANAGER) replaced by
+  // `text`, as `xrdb -load` of a file holding it does; for the terminals
+  // started afterwards.
+  bool LoadResources(std::string_view text) const;
 
  private:
   TempDataDir dir_;  // Xvfb's messages
