@@ -12,9 +12,9 @@
 #include "platform/host/pty_child.h"
 #include "platform/host/query_socket.h"
 #include "platform/host/byte_conveyor.h"
+#include "platform/host/shadow/shadow_engine.h"
 #include "platform/host/shadow_picture.h"
 #include "platform/host/shadow_restore.h"
-#include "platform/host/shadow_screen.h"
 #include "platform/host/state_file.h"
 #include "platform/host/x11_key_source.h"
 #include "platform/kitty_keys.h"
@@ -194,7 +194,7 @@ void SessionHost::GoResident() {
 
 void SessionHost::StartSession() {
   size_ = link_.Size();
-  shadow_ = std::make_unique<ShadowScreen>(size_.rows, size_.cols);
+  shadow_ = std::make_unique<ShadowEngine>(size_.rows, size_.cols);
   filter_ = std::make_unique<OutputFilter>(host_flags_, source_ == HotKeySource::kX11);
   std::string start;
   if (source_ == HotKeySource::kLinuxConsole) {
@@ -229,14 +229,14 @@ void SessionHost::StartSession() {
   to_child_ += early_input_;
   // Started after the fork: a child of a threaded process may only exec.
   constexpr size_t kMaxShadowBacklog = 1 << 20;
-  ShadowScreen* shadow = shadow_.get();
+  ShadowEngine* shadow = shadow_.get();
   feeder_ = std::make_unique<ByteConveyor>(
       [shadow](std::string_view bytes) { shadow->Feed(bytes); }, kMaxShadowBacklog);
   link_.StartWriter();
 }
 
 // The shadow once it has taken in all the output handed to it.
-ShadowScreen& SessionHost::Shadow() {
+ShadowEngine& SessionHost::Shadow() {
   if (feeder_) feeder_->Wait();
   return *shadow_;
 }

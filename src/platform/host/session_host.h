@@ -56,7 +56,7 @@ class PendingQuery;
 class PtyChild;
 class QueryListener;
 class ByteConveyor;
-class ShadowScreen;
+class ShadowEngine;
 class SignalRelay;
 class StateFile;
 class X11KeySource;
@@ -141,7 +141,7 @@ class SessionHost : public ResidentServices {
   std::string EnterAltScreen() const;
   std::string LeaveAltScreen() const;
   void UpdateLeave();
-  ShadowScreen& Shadow();
+  ShadowEngine& Shadow();
   void StopAndResume();
   void ConsoleWrite(std::string_view text);
 
@@ -198,7 +198,7 @@ class SessionHost : public ResidentServices {
   std::unique_ptr<StateFile> state_;
   std::unique_ptr<QueryListener> listener_;
   std::unique_ptr<PtyChild> child_;
-  std::unique_ptr<ShadowScreen> shadow_;  // through Shadow() once the feeder runs
+  std::unique_ptr<ShadowEngine> shadow_;  // through Shadow() once the feeder runs
   std::unique_ptr<ByteConveyor> feeder_;  // the session's output into the shadow
   std::unique_ptr<OutputFilter> filter_;
   WaitingQueries waiting_;  // connected copies whose query is on its way

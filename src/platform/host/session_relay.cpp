@@ -18,7 +18,6 @@
 #include "platform/host/query_socket.h"
 #include "platform/host/session_host.h"
 #include "platform/host/byte_conveyor.h"
-#include "platform/host/shadow_screen.h"
 #include "platform/host/x11_key_source.h"
 #include "platform/terminal/signal_relay.h"
 #include "platform/terminal/terminal_signal.h"

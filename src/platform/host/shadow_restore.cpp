@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "platform/host/shadow_screen.h"
 #include "text/cp437.h"
 
 namespace dialmap {
@@ -11,6 +10,11 @@ namespace {
 // Origin mode, margins, autowrap, insert mode and the charsets out of the
 // way of drawing cells at fixed places; the rendition plain.
 constexpr std::string_view kPaintSetup = "\x1b[?6l\x1b[r\x1b[?7l\x1b[4l\x1b(B\x0f\x1b[0m";
+
+// CUP to a 0-based place: the sequence every terminal takes.
+std::string CursorTo(int row, int col) {
+  return "\x1b[" + std::to_string(row + 1) + ";" + std::to_string(col + 1) + "H";
+}
 
 // ";" and the number, appended in place.
 void AppendParameter(int number, std::string& sgr) {

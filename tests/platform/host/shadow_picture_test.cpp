@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "shadows.h"
+#include "platform/host/shadow/shadow_engine.h"
 
 namespace dialmap {
 namespace {
@@ -30,12 +30,8 @@ TEST(ShadowPictureTest, NearestDosColor) {
   }
 }
 
-template <class Shadow>
-class ShadowPictureOfTest : public ::testing::Test {};
-TYPED_TEST_SUITE(ShadowPictureOfTest, testing::Shadows, testing::ShadowNames);
-
-TYPED_TEST(ShadowPictureOfTest, CellsAndCursor) {
-  TypeParam shadow(30, 100);
+TEST(ShadowPictureTest, CellsAndCursor) {
+  ShadowEngine shadow(30, 100);
   shadow.Feed(
       "\x1b[31;44mR\x1b[0;1;32mG\x1b[0;7;33mY\x1b[0;105mB\x1b[0;8;31mh\x1b[m\xc3\xa9\xe2\x94\x80"
       "\xe6\xbc\xa2\xe2\x82\xac");

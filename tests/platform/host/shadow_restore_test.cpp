@@ -2,8 +2,7 @@
 // second sees the same, then the menu (its preamble first, its own modes,
 // colours and cursor), then the repaint and the restore. Both must show
 // the same cells, cursor and modes. The terminals are libvterm's screen,
-// with an output filter standing for the modes it does not tell; the
-// host's shadow is each of the two.
+// with an output filter standing for the modes it does not tell.
 #include "platform/host/shadow_restore.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +10,7 @@
 #include <string>
 
 #include "platform/host/output_filter.h"
-#include "shadows.h"
+#include "platform/host/shadow/shadow_engine.h"
 #include "text/cp437.h"
 #include "vterm_reference.h"
 
@@ -36,7 +35,6 @@ struct Terminal {
 };
 
 // The host's side: the filter, then the shadow, as the relay does it.
-template <class Shadow>
 struct Host {
   Host() : filter(31), shadow(kRows, kCols) {}
   std::string Relay(std::string_view child) {
@@ -46,12 +44,8 @@ struct Host {
     return to_terminal;
   }
   OutputFilter filter;
-  Shadow shadow;
+  ShadowEngine shadow;
 };
-
-template <class Shadow>
-class ShadowRestoreTest : public ::testing::Test {};
-TYPED_TEST_SUITE(ShadowRestoreTest, testing::Shadows, testing::ShadowNames);
 
 // A menu's worth of drawing in modes of its own.
 const std::string kMenu =
@@ -104,10 +98,9 @@ const Session kSessions[] = {
     {"mode 1047 screen", "main\x1b[?1047h\x1b[2;2Halt screen", "\x1b[?1047lmain again"},
 };
 
-template <class Shadow>
 void CheckRestore(const Session& session, bool menu_on_alternate) {
   Terminal child_only, with_menu;
-  Host<Shadow> host;
+  Host host;
   child_only.Feed(session.child);
   with_menu.Feed(host.Relay(session.child));
   const bool wrap = menu_on_alternate && !host.shadow.alt_screen();
@@ -120,22 +113,22 @@ void CheckRestore(const Session& session, bool menu_on_alternate) {
   EXPECT_TRUE(SameScreen(child_only, with_menu)) << "after the child went on";
 }
 
-TYPED_TEST(ShadowRestoreTest, RepaintAndStateGiveTheScreenBack) {
+TEST(ShadowRestoreTest, RepaintAndStateGiveTheScreenBack) {
   for (const Session& session : kSessions) {
     SCOPED_TRACE(session.name);
-    CheckRestore<TypeParam>(session, false);
+    CheckRestore(session, false);
   }
 }
 
-TYPED_TEST(ShadowRestoreTest, MenuOnTheAlternateScreenNeedsOnlyTheState) {
+TEST(ShadowRestoreTest, MenuOnTheAlternateScreenNeedsOnlyTheState) {
   for (const Session& session : kSessions) {
     SCOPED_TRACE(session.name);
-    CheckRestore<TypeParam>(session, true);
+    CheckRestore(session, true);
   }
 }
 
-TYPED_TEST(ShadowRestoreTest, RepaintErasesTrailingBlanksAndKeepsColours) {
-  TypeParam shadow(2, 10);
+TEST(ShadowRestoreTest, RepaintErasesTrailingBlanksAndKeepsColours) {
+  ShadowEngine shadow(2, 10);
   shadow.Feed("\x1b[38;2;1;2;3;48;5;200mab\x1b[44m\x1b[K\x1b[m\r\n\x1b[91mc");
   EXPECT_EQ(RepaintCells(shadow),
             "\x1b[?6l\x1b[r\x1b[?7l\x1b[4l\x1b(B\x0f\x1b[0m"
@@ -143,13 +136,12 @@ TYPED_TEST(ShadowRestoreTest, RepaintErasesTrailingBlanksAndKeepsColours) {
             "\x1b[2;1H\x1b[0;91mc\x1b[0m\x1b[K");
 }
 
-// The session's bytes that the emulator takes for a code point beyond
-// Unicode (or a surrogate) come back as U+FFFD, as xterm shows them: one
-// (libvterm reads F8 88 80 80 80 as one character) or one a byte (the
-// engine, as kitty).
-TYPED_TEST(ShadowRestoreTest, RepaintWritesWellFormedUtf8) {
+// The session's bytes that the shadow takes for a code point beyond
+// Unicode (or a surrogate) come back as U+FFFD, one a byte, as kitty
+// shows them.
+TEST(ShadowRestoreTest, RepaintWritesWellFormedUtf8) {
   for (const char* bytes : {"\xf4\x90\x80\x80", "\xf8\x88\x80\x80\x80", "\xed\xa0\x80"}) {
-    TypeParam shadow(2, 10);
+    ShadowEngine shadow(2, 10);
     shadow.Feed(std::string("a") + bytes + "b");
     const std::string repaint = RepaintCells(shadow);
     std::string text;

@@ -1,7 +1,7 @@
 // SGR on the shadow's pen: every form kitty and xterm take, in both the
 // sub-parameter and the parameter forms, and what a malformed one leaves;
 // each pen given back by the restore after the menu, in force and on a
-// cell, on both shadows.
+// cell.
 #include "platform/host/shadow/shadow_sgr.h"
 
 #include <gtest/gtest.h>
@@ -9,8 +9,8 @@
 #include <string>
 
 #include "platform/host/output_filter.h"
+#include "platform/host/shadow/shadow_engine.h"
 #include "platform/host/shadow_restore.h"
-#include "shadows.h"
 
 namespace dialmap {
 namespace {
@@ -88,17 +88,13 @@ const SgrCase kCases[] = {
     {"38", ShadowPen{}},
 };
 
-template <class Shadow>
-class ShadowSgrOnTest : public ::testing::Test {};
-TYPED_TEST_SUITE(ShadowSgrOnTest, testing::Shadows, testing::ShadowNames);
-
-TYPED_TEST(ShadowSgrOnTest, FormsOfKittyAndXtermComeBackAfterTheMenu) {
+TEST(ShadowSgrTest, FormsOfKittyAndXtermComeBackAfterTheMenu) {
   for (const SgrCase& c : kCases) {
     SCOPED_TRACE(c.params);
-    TypeParam session(5, 20);
+    ShadowEngine session(5, 20);
     session.Feed("\x1b[" + std::string(c.params) + "mx");
     EXPECT_EQ(session.pen(), c.pen);
-    TypeParam terminal(5, 20);
+    ShadowEngine terminal(5, 20);
     terminal.Feed("\x1b[1;4;58:5:3;7mmenu" + RepaintCells(session));
     terminal.Feed(StateRestore(session, ChildModes{}, false));
     EXPECT_EQ(terminal.pen(), c.pen) << "in force";

@@ -83,6 +83,13 @@ ShadowCell VtermReference::At(int row, int col) const {
   return shadow;
 }
 
+// CSI s is DECSLRM to libvterm 0.1.4: the left and right margins reset.
+void VtermReference::Resize(int rows, int cols) {
+  const ShadowCursor at = cursor();
+  Feed("\x1b[r\x1b[s\x1b[" + std::to_string(at.row + 1) + ";" + std::to_string(at.col + 1) + "H");
+  screen_.Resize(rows, cols);
+}
+
 ShadowCursor VtermReference::cursor() const {
   ShadowCursor cursor;
   cursor.row = screen_.cursor_row();

@@ -19,7 +19,9 @@ class VtermReference {
   VtermReference(int rows, int cols) : screen_(rows, cols) {}
 
   void Feed(std::string_view bytes) { screen_.Feed(bytes); }
-  void Resize(int rows, int cols) { screen_.Resize(rows, cols); }
+  // As a terminal resizes: the margins dropped (libvterm keeps them), the
+  // cursor kept.
+  void Resize(int rows, int cols);
 
   int rows() const { return screen_.rows(); }
   int cols() const { return screen_.cols(); }

@@ -1,7 +1,5 @@
 // The child's output through the output filter into the shadow, as the
-// relay does it, for either shadow (ShadowScreen on libvterm's state, or
-// ShadowEngine). Two ways to read the input; its first byte chooses them
-// and the shadow:
+// relay does it. Two ways to read the input; its first byte chooses:
 // - raw: pieces of arbitrary bytes, control sequences of many parameters
 //   (more than libvterm holds), menus coming in between (what the child
 //   left unfinished ended) and resizes; no crash, no undefined
@@ -10,7 +8,7 @@
 // - words: each byte picks a piece of a stream that libvterm's own screen
 //   layer takes the same way (no wide characters, strings, DECSTR, REP,
 //   insert mode, mode 47, pens it does not keep or DECRC with nothing
-//   saved: see shadow_screen_test.cpp), and the shadow must show the same
+//   saved: see shadow_engine_test.cpp), and the shadow must show the same
 //   cells and cursor as that screen.
 #include <vterm.h>
 
@@ -23,7 +21,6 @@
 #include "platform/host/shadow/shadow_engine.h"
 #include "platform/host/shadow_picture.h"
 #include "platform/host/shadow_restore.h"
-#include "platform/host/shadow_screen.h"
 
 namespace dialmap {
 namespace {
@@ -36,7 +33,6 @@ struct Input {
   uint8_t Next() { return at < size ? data[at++] : 0; }
 };
 
-template <class Shadow>
 struct Relay {
   Relay(int rows, int cols) : filter(31), shadow(rows, cols) {}
   std::string Feed(std::string_view bytes) {
@@ -46,7 +42,7 @@ struct Relay {
     return to_terminal;
   }
   OutputFilter filter;
-  Shadow shadow;
+  ShadowEngine shadow;
 };
 
 void CheckWhole(const ShadowView& shadow) {
@@ -79,9 +75,8 @@ std::string ManyParameters(Input& in) {
   return seq + static_cast<char>(0x40 + in.Next() % 0x3f);
 }
 
-template <class Shadow>
 void Raw(Input& in) {
-  Relay<Shadow> relay(24, 80);
+  Relay relay(24, 80);
   while (!in.done()) {
     const uint8_t control = in.Next();
     if (control == 0xff) {
@@ -102,7 +97,7 @@ void Raw(Input& in) {
     in.at += length;
   }
   CheckWhole(relay.shadow);
-  Shadow again(relay.shadow.rows(), relay.shadow.cols());
+  ShadowEngine again(relay.shadow.rows(), relay.shadow.cols());
   again.Feed(RepaintCells(relay.shadow) + StateRestore(relay.shadow, relay.filter.modes(), false));
   CheckWhole(again);
   VideoMemory video;
@@ -231,13 +226,12 @@ class Words {
   bool saved_ = false;  // the cursor, since the start or a reset
 };
 
-template <class Shadow>
 void Compare(Input& in) {
-  Relay<Shadow> relay(24, 80);
+  Relay relay(24, 80);
   Reference reference(24, 80);
   Words words(in);
   while (!in.done()) reference.Feed(relay.Feed(words.Next()));
-  const Shadow& shadow = relay.shadow;
+  const ShadowEngine& shadow = relay.shadow;
   for (int row = 0; row < shadow.rows(); ++row) {
     for (int col = 0; col < shadow.cols(); ++col) {
       if (!reference.Same(shadow.At(row, col), VTermPos{row, col})) std::abort();
@@ -253,11 +247,10 @@ void Compare(Input& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   dialmap::Input in{data + 1, size - 1};
-  const bool engine = (data[0] & 2) != 0;
   if (data[0] & 1) {
-    engine ? dialmap::Compare<dialmap::ShadowEngine>(in) : dialmap::Compare<dialmap::ShadowScreen>(in);
+    dialmap::Compare(in);
   } else {
-    engine ? dialmap::Raw<dialmap::ShadowEngine>(in) : dialmap::Raw<dialmap::ShadowScreen>(in);
+    dialmap::Raw(in);
   }
   return 0;
 }
