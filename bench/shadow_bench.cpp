@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "platform/host/output_filter.h"
+#include "platform/host/session/output_filter.h"
 #include "platform/host/shadow/shadow_engine.h"
 #include "platform/host/vt/vt_tokenizer.h"
 #include "relay/relay_line.h"

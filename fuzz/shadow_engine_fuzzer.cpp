@@ -17,10 +17,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/host/output_filter.h"
+#include "platform/host/session/output_filter.h"
 #include "platform/host/shadow/shadow_engine.h"
-#include "platform/host/shadow_picture.h"
-#include "platform/host/shadow_restore.h"
+#include "platform/host/shadow/shadow_picture.h"
+#include "platform/host/session/shadow_restore.h"
 
 namespace dialmap {
 namespace {

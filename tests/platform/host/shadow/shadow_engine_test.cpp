@@ -11,7 +11,7 @@
 #include <string>
 
 #include "allocation_count.h"
-#include "platform/host/vterm_reference.h"
+#include "platform/host/shadow/vterm_reference.h"
 
 namespace dialmap {
 namespace {
