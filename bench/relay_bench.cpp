@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "e2e/harness/process_stats.h"
-#include "platform/host/x11_key_source.h"
+#include "platform/host/keys/x11_key_source.h"
 #include "relay/pty_player.h"
 #include "relay/relay_line.h"
 #include "relay/x_server.h"

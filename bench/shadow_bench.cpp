@@ -1,18 +1,16 @@
 // The host's work on the child's output: the output filter and the shadow
 // screen on coloured scrolling lines, read as a pty gives them (4 KiB at a
-// time), in MB/s ("bytes_per_second"); both shadows (ShadowScreen on
-// libvterm's state layer, ShadowEngine on the tokenizer), each alone and
-// after the filter, and the tokenizer alone. libvterm's own screen layer
-// on the same stream is the yardstick the first shadow was built to beat.
+// time), in MB/s ("bytes_per_second"); the shadow alone and after the
+// filter, the filter alone and the tokenizer alone. libvterm's own screen
+// layer on the same stream is the yardstick the shadow was built to beat.
 #include <benchmark/benchmark.h>
 
 #include <vterm.h>
 
 #include <string>
 
-#include "platform/host/output_filter.h"
+#include "platform/host/session/output_filter.h"
 #include "platform/host/shadow/shadow_engine.h"
-#include "platform/host/shadow_screen.h"
 #include "platform/host/vt/vt_tokenizer.h"
 #include "relay/relay_line.h"
 
@@ -27,7 +25,7 @@ std::string ColouredLines(int cols) {
   std::string out;
   for (int n = 0; out.size() < (1u << 20); ++n) {
     std::string line = "\x1b[3" + std::to_string(n % 8) + "m" + std::to_string(n) + " \x1b[1m";
-    line += "src/platform/host/shadow_screen.cpp\x1b[0m: \x1b[38;5;" + std::to_string(n % 256) + "m";
+    line += "src/platform/host/shadow_engine.cpp\x1b[0m: \x1b[38;5;" + std::to_string(n % 256) + "m";
     line += "warning\x1b[0m: \x1b[48;2;30;30;" + std::to_string(n % 256) + "mcoloured text\x1b[0m ";
     line.append(static_cast<size_t>(n % (cols / 2)), 'x');
     out += line + "\r\n";
@@ -54,13 +52,12 @@ void Stream(benchmark::State& state, const std::string& bytes, Feed feed) {
 }
 
 // Arguments: rows, columns, stream (0 mixed colours, 1 the relay's lines).
-template <class Shadow>
 void BM_FilterAndShadow(benchmark::State& state) {
   const int rows = static_cast<int>(state.range(0));
   const int cols = static_cast<int>(state.range(1));
   const std::string bytes = kStreams[state.range(2)](cols);
   OutputFilter filter(31);
-  Shadow shadow(rows, cols);
+  ShadowEngine shadow(rows, cols);
   std::string to_terminal, to_child;
   Stream(state, bytes, [&](std::string_view read) {
     to_terminal.clear();
@@ -68,17 +65,14 @@ void BM_FilterAndShadow(benchmark::State& state) {
     shadow.Feed(to_terminal);
   });
 }
-BENCHMARK_TEMPLATE(BM_FilterAndShadow, ShadowScreen)->ArgsProduct({{25}, {80}, {0, 1}})->ArgsProduct({{50}, {200}, {0, 1}});
-BENCHMARK_TEMPLATE(BM_FilterAndShadow, ShadowEngine)->ArgsProduct({{25}, {80}, {0, 1}})->ArgsProduct({{50}, {200}, {0, 1}});
+BENCHMARK(BM_FilterAndShadow)->ArgsProduct({{25}, {80}, {0, 1}})->ArgsProduct({{50}, {200}, {0, 1}});
 
-template <class Shadow>
 void BM_ShadowAlone(benchmark::State& state) {
   const std::string bytes = kStreams[state.range(2)](static_cast<int>(state.range(1)));
-  Shadow shadow(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  ShadowEngine shadow(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
   Stream(state, bytes, [&](std::string_view read) { shadow.Feed(read); });
 }
-BENCHMARK_TEMPLATE(BM_ShadowAlone, ShadowScreen)->ArgsProduct({{25}, {80}, {0, 1}})->ArgsProduct({{50}, {200}, {0, 1}});
-BENCHMARK_TEMPLATE(BM_ShadowAlone, ShadowEngine)->ArgsProduct({{25}, {80}, {0, 1}})->ArgsProduct({{50}, {200}, {0, 1}});
+BENCHMARK(BM_ShadowAlone)->ArgsProduct({{25}, {80}, {0, 1}})->ArgsProduct({{50}, {200}, {0, 1}});
 
 // The tokens alone, each looked at, nothing done with them.
 void BM_TokenizerAlone(benchmark::State& state) {

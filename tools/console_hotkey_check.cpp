@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/host/console_shift.h"
-#include "platform/host/hot_key_chord.h"
+#include "platform/host/keys/console_shift.h"
+#include "platform/host/keys/hot_key_chord.h"
 
 namespace dialmap {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "data/data_layout.h"
 #include "data/release.h"
-#include "platform/host/query_socket.h"
-#include "platform/host/session_host.h"
+#include "platform/host/ipc/query_socket.h"
+#include "platform/host/session/session_host.h"
 #include "platform/system/output_environment.h"
 #include "platform/system/pipe_display.h"
 #include "platform/system/reported_printer_ports.h"

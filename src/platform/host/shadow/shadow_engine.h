@@ -1,10 +1,14 @@
 // The shadow: what the real terminal shows of the session, kept from the
-// bytes it is sent, with ShadowScreen's interface. The tokenizer cuts the
-// bytes into tokens and ShadowWriter acts on them in the grid directly:
-// plain ASCII goes in a row's worth at a time, a scroll turns row
-// pointers. Strings (titles, images) draw nothing; queries go unanswered
-// (the real terminal answers them); a sequence of any length or number of
-// parameters is read to its end.
+// bytes it is sent. The tokenizer cuts the bytes into tokens and
+// ShadowWriter acts on them in its two grids (main and alternate
+// buffers) directly: plain ASCII goes in a row's worth at a time, a
+// scroll turns row pointers. Each cell holds its characters (a base and
+// its combining marks), its width, colours (default, indexed or RGB; text,
+// background and underline) and attributes; the cursor its place,
+// visibility, shape and blink. Strings (titles, images) draw nothing;
+// queries go unanswered (the real terminal answers them); a sequence of
+// any length or number of parameters is read to its end. Rows and columns
+// from 0.
 #pragma once
 
 #include <optional>

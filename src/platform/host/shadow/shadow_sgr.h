@@ -1,8 +1,8 @@
-// SGR (CSI ... m) on a shadow's pen, as kitty and xterm take it. The pen
-// is the shadow's own: libvterm 0.1.4, which one shadow runs on, reads 58
-// (underline colour) as blink and bold, 38:2::r:g:b with the colour space
-// as red, keeps no faint, overline, underline colour or dotted and dashed
-// underlines, and overruns its memory past 16 parameters.
+// SGR (CSI ... m) on a shadow's pen, as kitty and xterm take it, not as
+// libvterm 0.1.4 does: it reads 58 (underline colour) as blink and bold,
+// 38:2::r:g:b with the colour space as red, keeps no faint, overline,
+// underline colour or dotted and dashed underlines, and overruns its
+// memory past 16 parameters.
 //
 // Every parameter counts, however many come (kitty; xterm stops at 30).
 // An extended colour (38 foreground, 48 background, 58 underline) comes

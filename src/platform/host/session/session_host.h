@@ -1,0 +1,235 @@
+// The resident copy on a terminal: a session host. Defining the wake-up
+// query takes what makes this copy the resident one, the state file (under
+// the swap file's name) and the query socket, so that a copy that cannot
+// have them is refused before its banner. The first Sleep puts the
+// terminal in raw mode, pushes the kitty keyboard flags (when that is the
+// hot key's source) and starts the user's shell on a pty; from then on
+// every Sleep relays: the terminal's keys go to the shell (re-encoded for
+// its modes), the shell's output goes to the terminal and into the shadow,
+// until the chord fires or another copy asks. An activation freezes the
+// session (its output waits in the pty, its input is withheld), gives the
+// menu a terminal in a known state (the real alternate screen when the
+// session is on the main one, else drawn over it) and the session's
+// screen as video memory; the next Sleep gives the screen back exactly
+// and lets the held output flow on. While the menu is up, this object is also its display and its
+// keyboard. Every way out (a signal, the shell's end, an exception, the
+// destructor) gives the terminal back as it was before /R.
+//
+// The hot key comes from the terminal's kitty key events, the Linux
+// console's shift state (sampled), or the X server's raw key events while
+// the terminal reports that it has the focus (the host keeps the
+// terminal's focus reports on for that, whatever the session asks).
+//
+// Phases: starting (before the first Sleep: console output goes straight
+// to the terminal), asleep (relaying), active (the menu is up), ended
+// (uninstalled: relaying without a hot key until the shell exits).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/display.h"
+#include "platform/host/keys/focus_gate.h"
+#include "platform/host/keys/hot_key_choice.h"
+#include "platform/host/keys/child_key_encoder.h"
+#include "platform/host/keys/hot_key_chord.h"
+#include "platform/host/keys/input_splitter.h"
+#include "platform/host/keys/menu_input.h"
+#include "platform/host/session/terminal_link.h"
+#include "platform/host/ipc/waiting_queries.h"
+#include "platform/key_parser.h"
+#include "platform/keyboard.h"
+#include "platform/resident_services.h"
+#include "platform/system/stdout_console.h"
+#include "platform/terminal/frame.h"
+#include "platform/terminal/terminal_caps.h"
+#include "platform/video_memory.h"
+
+namespace dialmap {
+
+class OutputFilter;
+class PendingQuery;
+class PtyChild;
+class QueryListener;
+class ByteConveyor;
+class ShadowEngine;
+class SignalRelay;
+class StateFile;
+class X11KeySource;
+
+struct HostOptions {
+  int in_fd = 0;
+  int out_fd = 1;
+  std::string query_socket;  // DIALMAP_SOCK as found; empty: none
+  std::string state_file;    // the swap file's path: the data directory's dmswap.$$$
+  std::string version;       // written into the state file
+  std::string display;       // DISPLAY as found: the X server for the hot key
+  TerminalCaps caps;         // the menu's: terminfo's, with the user's wishes
+};
+
+class SessionHost : public ResidentServices {
+ public:
+  SessionHost(VideoMemory& video, HostOptions options);
+  ~SessionHost() override;
+  SessionHost(const SessionHost&) = delete;
+  SessionHost& operator=(const SessionHost&) = delete;
+
+  Display& display() { return display_; }
+  Keyboard& keyboard() { return keyboard_; }
+  Console& console() { return console_; }
+
+  Status DefineHotKey(const HotKeyDefinition& hot_key) override;
+  Status DefineWakeUpQuery(Registers query) override;
+  Registers CallMultiplex(Registers registers) override;
+  void TrimMemory(int32_t) override {}
+  Registers Sleep(Registers answer, const SwapRequest& swap) override;
+  bool CanUninstall() override;
+  void EndProgram() override;
+
+ private:
+  enum class Phase : uint8_t { kStarting, kAsleep, kActive, kEnded };
+  enum class Wake : uint8_t { kHotKey, kQuery };
+
+  class MenuDisplay : public Display {
+   public:
+    explicit MenuDisplay(SessionHost& host) : host_(host) {}
+    void Present(const VideoMemory& video) override { host_.PresentMenu(video, false); }
+    bool CanShowRows(int rows) const override { return host_.CanShowRows(rows); }
+
+   private:
+    SessionHost& host_;
+  };
+  class MenuKeyboard : public Keyboard {
+   public:
+    explicit MenuKeyboard(SessionHost& host) : host_(host) {}
+    Key NextKey() override { return host_.NextMenuKey(); }
+
+   private:
+    SessionHost& host_;
+  };
+  class HostConsole : public Console {
+   public:
+    explicit HostConsole(SessionHost& host) : host_(host) {}
+    void Write(std::string_view text) override { host_.ConsoleWrite(text); }
+    // Complaints (a missing data file) come before the host has the
+    // terminal: straight to standard error.
+    void WriteError(std::string_view text) override { errors_.WriteError(text); }
+
+   private:
+    SessionHost& host_;
+    StdoutConsole errors_;
+  };
+
+  // session_host.cpp: going resident, activations, leaving.
+  bool TakeResidence(std::string& error);
+  void GoResident();
+  void StartSession();
+  void Activate();
+  void EndActivation();
+  void ApplyResize();
+  std::string EndUnfinished();
+  std::string LeaveBytes() const;
+  // Our kitty flags pushed or popped on the screen in use (nothing when we
+  // keep none); the alternate screen entered with them pushed on it, and
+  // left with them popped.
+  std::string HostPush() const;
+  std::string HostPop() const;
+  std::string EnterAltScreen() const;
+  std::string LeaveAltScreen() const;
+  void UpdateLeave();
+  ShadowEngine& Shadow();
+  void StopAndResume();
+  void ConsoleWrite(std::string_view text);
+
+  // session_relay.cpp: the poll loop while asleep.
+  Wake Relay();
+  std::optional<Wake> TakeTypedAfterMenu();
+  std::optional<Wake> RelayOnce();
+  int RelayTimeoutMs(int sequence_ms) const;
+  std::optional<Wake> RelayTimedOut(bool sequence_due);
+  bool ReadingChild() const;
+  int SequenceTimeoutMs() const;
+  void HandleSignals();
+  std::string_view ReadFromTerminal();
+  std::optional<Wake> ReadTerminal();
+  std::optional<Wake> TakeInput(std::string_view bytes);
+  bool TakeItem(const InputItem& item);
+  ChildKeyModes ChildKeys() const;
+  bool TrackChildKey(const KittyKeyEvent& key);
+  void ReleaseChildKeys();
+  bool PollConsoleShift();
+  std::optional<Wake> ReadX11();
+  void DropX11Input();
+  size_t ReadChild();
+  [[noreturn]] void EndWithShell();
+  void FlushToChild();
+  void AcceptQueries();
+  bool TakeQuery();
+
+  // session_menu.cpp: the menu's display and keyboard.
+  void PresentMenu(const VideoMemory& video, bool force);
+  void RedrawMenu();
+  bool CanShowRows(int rows) const;
+  Key NextMenuKey();
+  void WaitForMenuInput();
+  void RefuseQueries();
+
+  VideoMemory& video_;
+  HostOptions options_;
+  TerminalLink link_;
+  MenuDisplay display_{*this};
+  MenuKeyboard keyboard_{*this};
+  HostConsole console_{*this};
+
+  Phase phase_ = Phase::kStarting;
+  HotKeySource source_ = HotKeySource::kNone;
+  int host_flags_ = 0;  // the kitty flags we keep pushed on the terminal
+  Registers wake_query_;
+  int start_row_ = -1;  // where the terminal's cursor was before the session
+  int start_col_ = -1;
+  std::string early_input_;  // typed while the terminal answered the probe
+  std::string started_text_;  // console output before the session, for the console's repaint
+
+  std::unique_ptr<SignalRelay> relay_;
+  std::unique_ptr<StateFile> state_;
+  std::unique_ptr<QueryListener> listener_;
+  std::unique_ptr<PtyChild> child_;
+  std::unique_ptr<ShadowEngine> shadow_;  // through Shadow() once the feeder runs
+  std::unique_ptr<ByteConveyor> feeder_;  // the session's output into the shadow
+  std::unique_ptr<OutputFilter> filter_;
+  WaitingQueries waiting_;  // connected copies whose query is on its way
+  std::unique_ptr<PendingQuery> query_;
+  std::unique_ptr<X11KeySource> x11_;
+  FocusGate focus_;
+  std::vector<ChordInput> x11_inputs_;
+  std::string answer_text_;
+
+  InputSplitter splitter_;
+  HotKeyChord chord_;
+  std::vector<InputItem> items_;
+  // Keys the child saw go down and not yet up: it sees no other key's
+  // release, and after the menu, which took their releases (the chord's
+  // own among them), it gets those.
+  std::vector<KittyKeyEvent> child_keys_down_;
+  std::string to_child_;     // waiting for the pty to take it
+  std::string to_terminal_;  // scratch for the filter's output
+  std::vector<char> read_buffer_;
+  TerminalSize size_;
+  bool resized_ = false;     // during the menu: the session takes the new size afterwards
+  bool leave_alt_screen_ = false;  // the leave bytes leave the session's alternate screen
+
+  // The menu during an activation.
+  bool menu_on_alt_ = false;
+  std::optional<TerminalState> shown_;
+  const VideoMemory* last_video_ = nullptr;
+  uint64_t last_generation_ = 0;
+  MenuInput menu_input_;  // from the rest of the chord's read on
+  // What came after the menu's last key in the same read: the session's.
+  std::string typed_after_menu_;
+};
+
+}  // namespace dialmap

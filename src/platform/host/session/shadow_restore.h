@@ -1,0 +1,26 @@
+// Giving the session's screen back after the menu: the bytes that put a
+// terminal, whatever it shows, into the state the shadow and the filter
+// describe. Plain xterm sequences (the terminals the host runs in all
+// speak them, RGB colour included).
+#pragma once
+
+#include <string>
+
+#include "platform/host/session/output_filter.h"
+#include "platform/host/shadow/shadow_view.h"
+
+namespace dialmap {
+
+// Every cell of the buffer in use, in its characters and rendition (wide
+// and combining characters included), drawn from the top-left with
+// autowrap and margins out of the way.
+std::string RepaintCells(const ShadowView& shadow);
+
+// The saved cursor (DECSC) if the child saved one, the child's modes
+// (ModesRestore, focus reports on also for the host when it reads them),
+// then the cursor's place, the pen in force, the cursor's visibility and
+// style.
+std::string StateRestore(const ShadowView& shadow, const ChildModes& modes,
+                         bool host_focus_reports);
+
+}  // namespace dialmap

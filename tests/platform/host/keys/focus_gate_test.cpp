@@ -1,0 +1,80 @@
+#include "platform/host/keys/focus_gate.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace dialmap {
+namespace {
+
+// A step: "in" or "out" (a focus report), or an X input: "C+" / "C-"
+// (left Ctrl down / up), "S+" / "S-" (right Shift), "x" (another key);
+// "|" begins a round of the host's loop. Without any "|", each step is
+// read in a round of its own.
+std::vector<bool> Run(const std::vector<std::string>& steps) {
+  FocusGate gate;
+  HotKeyChord chord;
+  std::vector<bool> fired;
+  const bool rounds_given = std::find(steps.begin(), steps.end(), "|") != steps.end();
+  for (const std::string& step : steps) {
+    if (!rounds_given || step == "|") gate.BeginRound();
+    if (step == "|") continue;
+    if (step == "in" || step == "out") {
+      gate.OnFocus(step == "in", chord);
+      continue;
+    }
+    ChordInput input;
+    if (step != "x") {
+      input = {ChordInput::Kind::kChordKey, step[0] == 'C' ? ChordKey::kLeftCtrl : ChordKey::kRightShift,
+               step[1] == '+'};
+    }
+    fired.push_back(gate.Pass(input, chord));
+  }
+  return fired;
+}
+
+int Fires(const std::vector<std::string>& steps) {
+  int fires = 0;
+  for (bool fired : Run(steps)) fires += fired ? 1 : 0;
+  return fires;
+}
+
+TEST(FocusGateTest, TheChordCountsOnlyWhileTheTerminalHasTheFocus) {
+  const struct {
+    const char* what;
+    std::vector<std::string> steps;
+    int fires;
+  } kCases[] = {
+      {"focused from the start", {"C+", "S+", "S-", "C-"}, 1},
+      {"another window has the focus", {"out", "C+", "S+", "S-", "C-"}, 0},
+      {"focus lost in the middle of the chord", {"C+", "S+", "out", "in", "S-", "C-"}, 0},
+      {"pressed elsewhere, released here", {"out", "C+", "S+", "in", "S-", "C-"}, 0},
+      {"the focus back, the chord anew", {"out", "in", "C+", "S+", "S-", "C-"}, 1},
+      {"another key still spoils it", {"C+", "S+", "x", "S-", "C-"}, 0},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Fires(c.steps), c.fires) << c.what;
+}
+
+// Within a round the host reads the terminal's reports before the X events,
+// which may be older than the reports.
+TEST(FocusGateTest, XEventsCountOnlyWhenTheFocusWasOursAllThroughTheirRound) {
+  const struct {
+    const char* what;
+    std::vector<std::string> steps;
+    int fires;
+  } kCases[] = {
+      {"a round with the chord alone", {"|", "C+", "S+", "S-", "C-"}, 1},
+      {"pressed elsewhere, read with the focus coming back",
+       {"|", "out", "|", "in", "C+", "S+", "S-", "C-"}, 0},
+      {"read with the focus going", {"|", "out", "C+", "S+", "S-", "C-"}, 0},
+      {"the round after the focus came back", {"|", "out", "|", "in", "|", "C+", "S+", "S-", "C-"},
+       1},
+      {"a chord over rounds, the last one with the focus back",
+       {"|", "C+", "S+", "|", "out", "in", "S-", "C-"}, 0},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Fires(c.steps), c.fires) << c.what;
+}
+
+}  // namespace
+}  // namespace dialmap
