@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "e2e/harness/real_terminal.h"
-#include "platform/host/xcb_reply.h"
+#include "platform/host/keys/xcb_reply.h"
 
 namespace dialmap::e2e {
 namespace {
