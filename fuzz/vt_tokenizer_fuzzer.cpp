@@ -1,4 +1,4 @@
-// Arbitrary bytes through the tokenizer, in either dialect (the first byte
+// Arbitrary bytes through the tokenizer, in each dialect (the first byte
 // picks it and the sizes of the pieces): fed in pieces, each from a buffer
 // of its own, the tokens are those of the input fed whole; every token is
 // well formed; keys keep every byte in its place; a flush leaves nothing.
@@ -14,6 +14,8 @@ namespace dialmap {
 namespace {
 
 using Kind = VtToken::Kind;
+
+constexpr VtDialect kDialects[] = {VtDialect::kTerminal, VtDialect::kKeys, VtDialect::kRelay};
 
 bool All(std::string_view bytes, bool (*is)(unsigned char)) {
   for (char c : bytes) {
@@ -80,7 +82,7 @@ testing::TokenLog Tokens(std::string_view input, VtDialect dialect, size_t most,
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace dialmap;
   if (size == 0) return 0;
-  const VtDialect dialect = (data[0] & 1) != 0 ? VtDialect::kKeys : VtDialect::kTerminal;
+  const VtDialect dialect = kDialects[data[0] % 3];
   const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
   const testing::TokenLog whole = Tokens(input, dialect, input.size() + 1, 0);
   const testing::TokenLog cut = Tokens(input, dialect, data[0] / 2 % 64 + 1, data[0]);

@@ -92,7 +92,7 @@ bool VtTokenizer::Next(std::string_view& input, VtToken& token) {
     if (length_ == 0) return false;
     const std::string_view piece(begin_, length_);
     length_ = 0;
-    return Emit(token, VtToken::Kind::kAbandoned, piece) == Step::kToken;
+    return EmitOverlong(token, piece) == Step::kToken;
   }
   ToHeld();  // the input's bytes are gone once this returns
   return false;
@@ -288,12 +288,12 @@ VtTokenizer::Step VtTokenizer::Overlong(std::string_view& input, VtToken& token)
       if (!ends) continue;
       const std::string_view piece(begin_, length_);
       Begin(State::kGround, nullptr);
-      return Emit(token, VtToken::Kind::kAbandoned, piece);
+      return EmitOverlong(token, piece);
     }
     if (length_ > 0) {  // the piece so far first; the byte is read next
       const std::string_view piece(begin_, length_);
       length_ = 0;
-      return Emit(token, VtToken::Kind::kAbandoned, piece);
+      return EmitOverlong(token, piece);
     }
     if (CutsShort(c) || dialect_ == VtDialect::kKeys) {
       Begin(State::kGround, nullptr);
@@ -407,7 +407,7 @@ VtTokenizer::Step VtTokenizer::TooLong(VtToken& token) {
   const std::string_view bytes = Bytes();
   overlong_csi_ = state_ != State::kEscape;
   Begin(State::kOverlong, nullptr);
-  return Emit(token, VtToken::Kind::kAbandoned, bytes);
+  return EmitOverlong(token, bytes);
 }
 
 // Back to the last separator held, which goes too: the parameter cut
@@ -451,6 +451,12 @@ VtTokenizer::Step VtTokenizer::Emit(VtToken& token, VtToken::Kind kind, std::str
   token = VtToken{};
   token.kind = kind;
   token.bytes = bytes;
+  return Step::kToken;
+}
+
+VtTokenizer::Step VtTokenizer::EmitOverlong(VtToken& token, std::string_view bytes) {
+  Emit(token, VtToken::Kind::kAbandoned, bytes);
+  token.overlong = true;
   return Step::kToken;
 }
 
