@@ -38,6 +38,7 @@ const Case kCases[] = {
      {{K, "\x1b[97u"}, {B, "\x1b[200~hi \x1b[A\x1b[201x\x1b\x1b[201~"}, {K, "\x1b[98u"}}},
     {"sgr mouse", "\x1b[<0;12;5M\x1b[<0;12;5m", {{B, "\x1b[<0;12;5M\x1b[<0;12;5m"}}},
     {"x10 mouse with an ESC among its bytes", "\x1b[M \x1b!\x1b[97u", {{B, "\x1b[M \x1b!"}, {K, "\x1b[97u"}}},
+    {"x10 mouse whose bytes start a key", "\x1b[M\x1b[97u", {{B, "\x1b[M\x1b[97u"}}},
     {"answers to the child's queries", "\x1b[?62;22c\x1b[12;40R\x1b[?2004;1$y\x1b[1;5R",
      {{B, "\x1b[?62;22c\x1b[12;40R\x1b[?2004;1$y\x1b[1;5R"}}},
     {"osc ended by bel and by st", "\x1b]11;rgb:0/0/0\x07\x1b]10;rgb:f/f/f\x1b\\\x1b[97u",
@@ -109,6 +110,7 @@ const TimeoutCase kTimeoutCases[] = {
     {"stalled paste ends", "\x1b[200~abc", "\x1b[97u\x1b[201~",
      {{B, "\x1b[200~abc"}, {K, "\x1b[97u"}, {B, "\x1b[201~"}}},
     {"unended string", "\x1b]11;rgb", "\x1b[97u", {{B, "\x1b]11;rgb"}, {K, "\x1b[97u"}}},
+    {"string cut at its ESC", "\x1b]11;rgb\x1b", "\x1b[97u", {{B, "\x1b]11;rgb\x1b"}, {K, "\x1b[97u"}}},
 };
 
 TEST(InputSplitterTest, TimeoutGivesAnUnfinishedKeyAsCutAndTheRestAsBytes) {
