@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_pieces.h"
 #include "platform/host/session/output_filter.h"
 #include "platform/host/vt/vt_tokenizer.h"
 
@@ -32,9 +33,7 @@ Fed FeedInPieces(std::string_view input, int host_flags, bool focus, size_t most
   OutputFilter filter(host_flags, focus);
   Fed fed;
   while (!input.empty()) {
-    seed = seed * 1103515245 + 12345;
-    const std::string piece(input.substr(0, (seed >> 16) % most + 1));
-    input.remove_prefix(piece.size());
+    const std::string piece(NextPiece(input, most, seed));  // a buffer of its own
     filter.Feed(piece, fed.terminal, fed.child);
     if (!menus || (seed & 0x300) != 0) continue;
     const std::string ended = filter.Interrupt();

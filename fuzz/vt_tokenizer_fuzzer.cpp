@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_pieces.h"
 #include "platform/host/vt/token_log.h"
 #include "platform/host/vt/vt_tokenizer.h"
 
@@ -58,9 +59,7 @@ testing::TokenLog Tokens(std::string_view input, VtDialect dialect, size_t most,
   testing::TokenLog log;
   VtToken token;
   while (!input.empty()) {
-    seed = seed * 1103515245 + 12345;
-    std::string buffer(input.substr(0, (seed >> 16) % most + 1));
-    input.remove_prefix(buffer.size());
+    std::string buffer(NextPiece(input, most, seed));
     std::string_view piece = buffer;
     while (tokenizer.Next(piece, token)) {
       if (!WellFormed(token)) std::abort();

@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/vt/vt_tokenizer.h"
+
 namespace dialmap {
 
 inline constexpr std::chrono::milliseconds kProbeTimeout{2000};
@@ -34,7 +36,8 @@ struct ProbeResult {
 // The bytes that ask the four questions.
 std::string ProbeQuery();
 
-// A push parser over the terminal's answers.
+// A push parser over the terminal's answers, read as the tokenizer cuts
+// a terminal's keys.
 class ProbeReplyParser {
  public:
   void Feed(std::string_view bytes);
@@ -43,11 +46,11 @@ class ProbeReplyParser {
   ProbeResult Finish();
 
  private:
-  bool TakeAnswer(std::string_view sequence);
+  bool TakeAnswer(const VtToken& sequence);
   bool TakeModeReport(std::string_view params);
 
   ProbeResult result_;
-  std::string held_;
+  VtTokenizer tokenizer_{VtDialect::kKeys};
 };
 
 // Writes ProbeQuery() to `out_fd` and reads `in_fd` (a terminal in raw
