@@ -63,21 +63,20 @@ struct ServersEnded {
   ~ServersEnded() { EndServers(); }
 };
 
-bool HasHost(Way way) { return way == Way::kHost || way == Way::kBaseline; }
 
 // The CPU of the way's own process and of what it reaped, per MB: the
 // host and the session's program (for a direct run the program alone).
 // The servers of dtach, tmux and screen are no children of ours.
 void CpuCounters(benchmark::State& state, Way way, const e2e::CpuTimes& cpu, int megabytes) {
-  if (way != Way::kDirect && !HasHost(way)) return;
+  if (way != Way::kDirect && way != Way::kHost) return;
   const double mb = megabytes;
   const char* own = way == Way::kDirect ? "program_ms_per_MB" : "host_ms_per_MB";
   state.counters[own] = (cpu.user + cpu.system) * 1e3 / mb;
   state.counters[way == Way::kDirect ? "program_sys_ms_per_MB" : "host_sys_ms_per_MB"] = cpu.system * 1e3 / mb;
-  if (HasHost(way)) state.counters["program_ms_per_MB"] = (cpu.children_user + cpu.children_system) * 1e3 / mb;
+  if (way == Way::kHost) state.counters["program_ms_per_MB"] = (cpu.children_user + cpu.children_system) * 1e3 / mb;
 }
 
-void BM_Relay(benchmark::State& state, Way way) {
+void BM_Relay(benchmark::State& state, const WayInfo& way) {
   const int rows = static_cast<int>(state.range(0));
   const int cols = static_cast<int>(state.range(1));
   const int megabytes = RelayMegabytes();
@@ -92,11 +91,11 @@ void BM_Relay(benchmark::State& state, Way way) {
     state.SetIterationTime(Seconds(Clock::now() - start));
   }
   state.SetBytesProcessed(state.iterations() * megabytes * 1000000LL);
-  CpuCounters(state, way, cpu, megabytes);
+  CpuCounters(state, way.way, cpu, megabytes);
 }
 
 // A byte typed, the same byte echoed by a program in raw mode.
-void BM_Echo(benchmark::State& state, Way way) {
+void BM_Echo(benchmark::State& state, const WayInfo& way) {
   const ServersEnded ended;
   PtyPlayer player(WayOptions(way, "stty raw -echo; echo ready; exec cat", 25, 80));
   if (!player.WaitFor("ready", milliseconds(5000))) {
@@ -104,7 +103,7 @@ void BM_Echo(benchmark::State& state, Way way) {
     return;
   }
   player.WaitQuiet(milliseconds(100));
-  const std::string key = KeyBytes(way, 'x');
+  const std::string key = KeyBytes(way.way, 'x');
   std::vector<double> samples;
   for (auto _ : state) {
     const auto start = Clock::now();
@@ -121,7 +120,7 @@ void BM_Echo(benchmark::State& state, Way way) {
 
 // A session at rest: the memory of every process the way adds to the
 // shell's (the host; dtach's, tmux's, screen's client and server).
-void BM_IdleMemory(benchmark::State& state, Way way) {
+void BM_IdleMemory(benchmark::State& state, const WayInfo& way) {
   const ServersEnded ended;
   PtyPlayer player(WayOptions(way, kIdle, 25, 80));
   if (!player.WaitFor("ready", milliseconds(5000))) {
@@ -133,7 +132,7 @@ void BM_IdleMemory(benchmark::State& state, Way way) {
   for (auto _ : state) {
     const auto start = Clock::now();
     memory = {};
-    if (HasHost(way)) {
+    if (way.way == Way::kHost) {
       memory = MemoryOf(player.pid());
     } else {
       for (pid_t pid : ProcessesNaming(Work().dir.string())) memory += MemoryOf(pid);
@@ -271,14 +270,13 @@ void BM_IdleCpu(benchmark::State& state, bool x11) {
 void RegisterAll() {
   using benchmark::RegisterBenchmark;
   for (const WayInfo& info : Ways()) {
-    if (!Available(info.way)) continue;
-    const std::string name = info.name;
-    RegisterBenchmark(("BM_Relay/" + name).c_str(), BM_Relay, info.way)
+    const std::string& name = info.name;
+    RegisterBenchmark(("BM_Relay/" + name).c_str(), BM_Relay, info)
         ->Args({25, 80})->Args({50, 200})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-    RegisterBenchmark(("BM_Echo/" + name).c_str(), BM_Echo, info.way)
+    RegisterBenchmark(("BM_Echo/" + name).c_str(), BM_Echo, info)
         ->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
     if (info.way == Way::kDirect) continue;
-    RegisterBenchmark(("BM_IdleMemory/" + name).c_str(), BM_IdleMemory, info.way)
+    RegisterBenchmark(("BM_IdleMemory/" + name).c_str(), BM_IdleMemory, info)
         ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
   }
   RegisterBenchmark("BM_ChordToMenu", BM_ChordToMenu)

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 #include "relay/processes.h"
 #include "relay/workspace.h"
@@ -14,35 +15,34 @@ namespace {
 constexpr const char* kTerm = "xterm-kitty";
 constexpr const char* kSessionName = "dialmap-relay-bench";
 
-const char* Baseline() {
-  const char* binary = std::getenv("DIALMAP_BASELINE");
-  return binary != nullptr && *binary != '\0' ? binary : nullptr;
-}
-
 bool Installed(const char* program) {
   return std::system(("command -v " + std::string(program) + " >/dev/null").c_str()) == 0;
+}
+
+// The builds DIALMAP_BASELINE names: "baseline", "baseline2", ...
+void AddBaselines(std::vector<WayInfo>& ways) {
+  const char* list = std::getenv("DIALMAP_BASELINE");
+  std::istringstream binaries(list != nullptr ? list : "");
+  int count = 0;
+  for (std::string binary; std::getline(binaries, binary, ':');) {
+    if (binary.empty()) continue;
+    ++count;
+    ways.push_back({Way::kHost, count == 1 ? "baseline" : "baseline" + std::to_string(count), binary});
+  }
 }
 
 }  // namespace
 
 const std::vector<WayInfo>& Ways() {
-  static const std::vector<WayInfo> ways = {
-      {Way::kDirect, "direct"}, {Way::kHost, "dialmap_host"}, {Way::kBaseline, "baseline"},
-      {Way::kDtach, "dtach"},   {Way::kTmux, "tmux"},         {Way::kScreen, "screen"},
-  };
+  static const std::vector<WayInfo> ways = [] {
+    std::vector<WayInfo> all = {{Way::kDirect, "direct", ""}, {Way::kHost, "dialmap_host", DIALMAP_BINARY}};
+    AddBaselines(all);
+    for (const auto& [way, program] : {std::pair{Way::kDtach, "dtach"}, {Way::kTmux, "tmux"}, {Way::kScreen, "screen"}}) {
+      if (Installed(program)) all.push_back({way, program, ""});
+    }
+    return all;
+  }();
   return ways;
-}
-
-bool Available(Way way) {
-  switch (way) {
-    case Way::kDirect:
-    case Way::kHost: return true;
-    case Way::kBaseline: return Baseline() != nullptr;
-    case Way::kDtach: return Installed("dtach");
-    case Way::kTmux: return Installed("tmux");
-    case Way::kScreen: return Installed("screen");
-  }
-  return false;
 }
 
 PlayerOptions BaseOptions(std::vector<std::string> argv, int rows, int cols) {
@@ -57,13 +57,12 @@ PlayerOptions ResidentOptions(const std::string& binary, const std::string& shel
   return options;
 }
 
-PlayerOptions WayOptions(Way way, const std::string& body, int rows, int cols) {
+PlayerOptions WayOptions(const WayInfo& way, const std::string& body, int rows, int cols) {
   const std::string script = Work().Script("session.sh", body);
   const std::string socket = Work().run() / "dtach.sock";
-  switch (way) {
+  switch (way.way) {
     case Way::kDirect: return BaseOptions({script}, rows, cols);
-    case Way::kHost: return ResidentOptions(DIALMAP_BINARY, script, rows, cols);
-    case Way::kBaseline: return ResidentOptions(Baseline(), script, rows, cols);
+    case Way::kHost: return ResidentOptions(way.binary, script, rows, cols);
     case Way::kDtach: return BaseOptions({"dtach", "-c", socket, "-E", "-z", "-r", "none", script}, rows, cols);
     case Way::kTmux:
       return BaseOptions({"tmux", "-f", "/dev/null", "-L", kSessionName, "new-session", script}, rows, cols);
@@ -82,7 +81,7 @@ void EndServers() {
 }
 
 std::string KeyBytes(Way way, char c) {
-  if (way == Way::kHost || way == Way::kBaseline) return "\x1b[" + std::to_string(c) + "u";
+  if (way == Way::kHost) return "\x1b[" + std::to_string(c) + "u";
   return std::string(1, c);
 }
 

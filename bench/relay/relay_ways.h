@@ -1,32 +1,30 @@
 // The ways a session's program reaches the benchmark's terminal: straight
-// on its pty, through `dialmap /R` (this build's, or an earlier binary
-// named by DIALMAP_BASELINE, to compare two builds in one run), and
-// through the programs a user might run instead: dtach (a relay that
-// keeps no screen), tmux and GNU screen.
+// on its pty, through `dialmap /R` (this build's, and any earlier builds
+// that DIALMAP_BASELINE names, separated by colons, to compare builds in
+// one run), and through the programs a user might run instead: dtach (a
+// relay that keeps no screen), tmux and GNU screen.
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "relay/pty_player.h"
 
 namespace dialmap::bench {
 
-enum class Way { kDirect, kHost, kBaseline, kDtach, kTmux, kScreen };
+enum class Way { kDirect, kHost, kDtach, kTmux, kScreen };
 
 struct WayInfo {
   Way way;
-  const char* name;  // in the benchmarks' names
+  std::string name;    // in the benchmarks' names
+  std::string binary;  // kHost: the dialmap binary
 };
 
-// Every way there is, direct first.
+// Every way that can be run here (its program installed), direct first.
 const std::vector<WayInfo>& Ways();
-// The way can be run here: its program is installed (the baseline named).
-bool Available(Way way);
 // A shell script with `body` run as the session's program the given way,
 // on a terminal of rows x cols.
-PlayerOptions WayOptions(Way way, const std::string& body, int rows, int cols);
+PlayerOptions WayOptions(const WayInfo& way, const std::string& body, int rows, int cols);
 // Ends what the ways leave running after their client: the servers of
 // dtach, tmux and screen, which name the workspace's script in their
 // command lines.
