@@ -144,7 +144,7 @@ Key TerminalScreen::NextKey() {
 
 void TerminalScreen::WaitForInput() {
   pollfd fds[2] = {{key_fd_, POLLIN, 0}, {relay_ ? relay_->wake_fd() : -1, POLLIN, 0}};
-  const int timeout = parser_.pending() ? KeyParser::kEscTimeoutMs : -1;
+  const int timeout = parser_.pending() ? kEscTimeoutMs : -1;
   const int ready = poll(fds, 2, timeout);
   if (ready < 0) {
     if (errno != EINTR) input_ended_ = true;

@@ -34,7 +34,6 @@ struct InputItem {
 
 class InputSplitter {
  public:
-  static constexpr int kEscTimeoutMs = 25;
   static constexpr size_t kMaxHeld = size_t{1} << 20;  // a paste or a string
   static constexpr size_t kMaxSequence = 1024;        // a CSI
 

@@ -93,22 +93,22 @@ Status SessionHost::DefineHotKey(const HotKeyDefinition&) {
     facts.kitty = probe.kitty;
     facts.focus_reports = probe.ReportsFocus();
   }
+  std::unique_ptr<X11KeySource> x11;
   if (!facts.kitty && !facts.linux_console) {
     facts.display = options_.display;
-    x11_ = X11KeySource::Open(options_.display, facts.x11);
+    x11 = X11KeySource::Open(options_.display, facts.x11);
   }
   const HotKeyChoice choice = ChooseHotKeySource(facts);
-  source_ = choice.source;
-  if (source_ != HotKeySource::kX11) x11_.reset();
-  if (source_ == HotKeySource::kNone) return Status::Error(choice.refusal);
-  if (source_ == HotKeySource::kKitty) host_flags_ = kitty::kAllFlags;
+  plan_ = PlanHotKey(choice);
+  if (choice.source == HotKeySource::kX11) outside_keys_ = std::move(x11);
+  if (choice.source == HotKeySource::kNone) return Status::Error(choice.refusal);
   return Status::Ok();
 }
 
 // A copy that cannot see the hot key takes nothing: it is refused anyway.
 Status SessionHost::DefineWakeUpQuery(Registers query) {
   wake_query_ = query;
-  if (source_ == HotKeySource::kNone) return Status::Ok();
+  if (plan_.source == HotKeySource::kNone) return Status::Ok();
   std::string error;
   return TakeResidence(error) ? Status::Ok() : Status::Error(error);
 }
@@ -148,11 +148,10 @@ void SessionHost::EndProgram() {
   listener_.reset();
   state_.reset();
   link_.Write(HostPop());
-  if (x11_ && !filter_->modes().focus_reports) link_.Write(kFocusReportsOff);
+  if (plan_.keep_focus_reports && !filter_->modes().focus_reports) link_.Write(kFocusReportsOff);
   link_.Write(filter_->Release());
-  x11_.reset();
-  host_flags_ = 0;
-  source_ = HotKeySource::kNone;
+  outside_keys_.reset();
+  plan_ = PlanHotKey({});
   UpdateLeave();
   try {
     Relay();
@@ -195,9 +194,9 @@ void SessionHost::GoResident() {
 void SessionHost::StartSession() {
   size_ = link_.Size();
   shadow_ = std::make_unique<ShadowEngine>(size_.rows, size_.cols);
-  filter_ = std::make_unique<OutputFilter>(host_flags_, source_ == HotKeySource::kX11);
+  filter_ = std::make_unique<OutputFilter>(plan_.kitty_flags, plan_.keep_focus_reports);
   std::string start;
-  if (source_ == HotKeySource::kLinuxConsole) {
+  if (!plan_.alternate_screen) {
     // The console keeps no alternate screen: the session starts on a
     // screen the shadow knows all of.
     start = kClearScreen + ConsoleUtf8(started_text_, "\r\n");
@@ -207,7 +206,7 @@ void SessionHost::StartSession() {
     Shadow().Feed(ConsoleUtf8(started_text_, "\r\n"));
   }
   start += HostPush();
-  if (source_ == HotKeySource::kX11) start += kFocusReportsOn;
+  if (plan_.keep_focus_reports) start += kFocusReportsOn;
   relay_ = std::make_unique<SignalRelay>(link_.out_fd(),
                                          link_.original_modes() ? &*link_.original_modes() : nullptr,
                                          LeaveBytes());
@@ -245,9 +244,9 @@ void SessionHost::Activate() {
   phase_ = Phase::kActive;
   chord_.Reset();
   waiting_.Clear();  // an awake program cannot be woken
-  menu_on_alt_ = source_ != HotKeySource::kLinuxConsole && filter_->modes().alt_screen == 0;
+  menu_on_alt_ = plan_.alternate_screen && filter_->modes().alt_screen == 0;
   std::string bytes = EndUnfinished() + MenuPreamble(filter_->modes());
-  if (x11_) bytes += kFocusReportsOn;
+  if (plan_.keep_focus_reports) bytes += kFocusReportsOn;
   if (menu_on_alt_) bytes += EnterAltScreen();
   link_.Write(bytes);
   CopyShadowToVideo(Shadow(), video_);
@@ -257,7 +256,7 @@ void SessionHost::Activate() {
 }
 
 void SessionHost::EndActivation() {
-  if (x11_) DropX11Input();
+  if (outside_keys_) DropOutsideKeys();
   std::string bytes;
   if (menu_on_alt_) bytes += LeaveAltScreen();
   link_.Write(bytes);
@@ -267,7 +266,7 @@ void SessionHost::EndActivation() {
   if (resized_) ApplyResize();
   bytes.clear();
   if (repaint) bytes += RepaintCells(Shadow());
-  bytes += StateRestore(Shadow(), filter_->modes(), x11_ != nullptr);
+  bytes += StateRestore(Shadow(), filter_->modes(), plan_.keep_focus_reports);
   link_.Write(bytes);
   phase_ = Phase::kAsleep;
   typed_after_menu_ += menu_input_.TakeRest();
@@ -307,11 +306,11 @@ std::string SessionHost::LeaveBytes() const {
 }
 
 std::string SessionHost::HostPush() const {
-  return host_flags_ != 0 ? kitty::PushFlags(host_flags_) : std::string();
+  return plan_.kitty_flags != 0 ? kitty::PushFlags(plan_.kitty_flags) : std::string();
 }
 
 std::string SessionHost::HostPop() const {
-  return host_flags_ != 0 ? std::string(kitty::kPopFlags) : std::string();
+  return plan_.kitty_flags != 0 ? std::string(kitty::kPopFlags) : std::string();
 }
 
 std::string SessionHost::EnterAltScreen() const { return kAltScreenOn + HostPush(); }
@@ -339,7 +338,7 @@ void SessionHost::StopAndResume() {
   if (filter_->modes().alt_screen != 0) bytes += EnterAltScreen();
   link_.Write(bytes);
   ApplyResize();
-  link_.Write(RepaintCells(Shadow()) + StateRestore(Shadow(), filter_->modes(), x11_ != nullptr));
+  link_.Write(RepaintCells(Shadow()) + StateRestore(Shadow(), filter_->modes(), plan_.keep_focus_reports));
 }
 
 void SessionHost::ConsoleWrite(std::string_view text) {

@@ -34,7 +34,8 @@
 #include "platform/console.h"
 #include "platform/display.h"
 #include "platform/host/keys/focus_gate.h"
-#include "platform/host/keys/hot_key_choice.h"
+#include "platform/host/keys/chord_source.h"
+#include "platform/host/keys/hot_key_plan.h"
 #include "platform/host/keys/child_key_encoder.h"
 #include "platform/host/keys/hot_key_chord.h"
 #include "platform/host/keys/input_splitter.h"
@@ -59,7 +60,6 @@ class ByteConveyor;
 class ShadowEngine;
 class SignalRelay;
 class StateFile;
-class X11KeySource;
 
 struct HostOptions {
   int in_fd = 0;
@@ -152,7 +152,6 @@ class SessionHost : public ResidentServices {
   int RelayTimeoutMs(int sequence_ms) const;
   std::optional<Wake> RelayTimedOut(bool sequence_due);
   bool ReadingChild() const;
-  int SequenceTimeoutMs() const;
   void HandleSignals();
   std::string_view ReadFromTerminal();
   std::optional<Wake> ReadTerminal();
@@ -162,8 +161,8 @@ class SessionHost : public ResidentServices {
   bool TrackChildKey(const KittyKeyEvent& key);
   void ReleaseChildKeys();
   bool PollConsoleShift();
-  std::optional<Wake> ReadX11();
-  void DropX11Input();
+  std::optional<Wake> ReadOutsideKeys();
+  void DropOutsideKeys();
   size_t ReadChild();
   [[noreturn]] void EndWithShell();
   void FlushToChild();
@@ -186,8 +185,7 @@ class SessionHost : public ResidentServices {
   HostConsole console_{*this};
 
   Phase phase_ = Phase::kStarting;
-  HotKeySource source_ = HotKeySource::kNone;
-  int host_flags_ = 0;  // the kitty flags we keep pushed on the terminal
+  HotKeyPlan plan_;
   Registers wake_query_;
   int start_row_ = -1;  // where the terminal's cursor was before the session
   int start_col_ = -1;
@@ -203,9 +201,9 @@ class SessionHost : public ResidentServices {
   std::unique_ptr<OutputFilter> filter_;
   WaitingQueries waiting_;  // connected copies whose query is on its way
   std::unique_ptr<PendingQuery> query_;
-  std::unique_ptr<X11KeySource> x11_;
+  std::unique_ptr<ChordSource> outside_keys_;  // plan_.outside_source
   FocusGate focus_;
-  std::vector<ChordInput> x11_inputs_;
+  std::vector<ChordInput> outside_inputs_;
   std::string answer_text_;
 
   InputSplitter splitter_;

@@ -50,7 +50,7 @@ void SessionHost::WaitForMenuInput() {
   pollfd fds[3] = {{link_.in_fd(), POLLIN, 0},
                    {relay_->wake_fd(), POLLIN, 0},
                    {listener_ ? listener_->fd() : -1, POLLIN, 0}};
-  const int timeout = menu_input_.pending() ? SequenceTimeoutMs() : -1;
+  const int timeout = menu_input_.pending() ? plan_.sequence_timeout_ms : -1;
   const int ready = poll(fds, 3, timeout);
   if (ready == 0) {
     menu_input_.Timeout();

@@ -18,7 +18,6 @@
 #include "platform/host/ipc/query_socket.h"
 #include "platform/host/session/session_host.h"
 #include "platform/host/session/byte_conveyor.h"
-#include "platform/host/keys/x11_key_source.h"
 #include "platform/terminal/signal_relay.h"
 #include "platform/terminal/terminal_signal.h"
 
@@ -36,7 +35,7 @@ enum PollSlot {
   kShellSlot,
   kListenerSlot,
   kSignalSlot,
-  kX11Slot,
+  kOutsideKeysSlot,
   kTerminalRoomSlot,
   kShadowRoomSlot,
   kSlots
@@ -73,12 +72,12 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
       {child_->exit_fd(), POLLIN, 0},
       {listener_ ? listener_->fd() : -1, POLLIN, 0},
       {relay_->wake_fd(), POLLIN, 0},
-      {x11_ ? x11_->fd() : -1, POLLIN, 0},
+      {outside_keys_ ? outside_keys_->fd() : -1, POLLIN, 0},
       {link_.room_fd(), POLLIN, 0},
       {feeder_->room_fd(), POLLIN, 0},
   };
   waiting_.SetPollFds(fds + kSlots);
-  const int sequence_ms = splitter_.pending() ? SequenceTimeoutMs() : -1;
+  const int sequence_ms = splitter_.pending() ? plan_.sequence_timeout_ms : -1;
   const int timeout = RelayTimeoutMs(sequence_ms);
   focus_.BeginRound();
   const int ready = poll(fds, std::size(fds), timeout);
@@ -96,12 +95,12 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
   if ((fds[kTerminalSlot].revents & (POLLIN | kFailed)) != 0) {
     if (const std::optional<Wake> wake = ReadTerminal()) return wake;
   }
-  if ((fds[kX11Slot].revents & (POLLIN | kFailed)) != 0) {
-    if (const std::optional<Wake> wake = ReadX11()) return wake;
+  if ((fds[kOutsideKeysSlot].revents & (POLLIN | kFailed)) != 0) {
+    if (const std::optional<Wake> wake = ReadOutsideKeys()) return wake;
   }
   if ((fds[kListenerSlot].revents & POLLIN) != 0) AcceptQueries();
   if (TakeQuery()) return Wake::kQuery;
-  if (source_ == HotKeySource::kLinuxConsole && PollConsoleShift()) return Wake::kHotKey;
+  if (plan_.sample_console && PollConsoleShift()) return Wake::kHotKey;
   return std::nullopt;
 }
 
@@ -109,7 +108,7 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
 // sample, a waiting copy's deadline; -1 (no timeout) when none applies.
 int SessionHost::RelayTimeoutMs(int sequence_ms) const {
   int timeout = -1;
-  const int console_ms = source_ == HotKeySource::kLinuxConsole ? kConsolePollMs : -1;
+  const int console_ms = plan_.sample_console ? kConsolePollMs : -1;
   for (int ms : {sequence_ms, console_ms, waiting_.TimeoutMs(DeadlineClock::now())}) {
     if (ms >= 0 && (timeout < 0 || ms < timeout)) timeout = ms;
   }
@@ -123,16 +122,8 @@ std::optional<SessionHost::Wake> SessionHost::RelayTimedOut(bool sequence_due) {
     for (const InputItem& item : items_) TakeItem(item);
     FlushToChild();
   }
-  if (source_ == HotKeySource::kLinuxConsole && PollConsoleShift()) return Wake::kHotKey;
+  if (plan_.sample_console && PollConsoleShift()) return Wake::kHotKey;
   return std::nullopt;
-}
-
-// How long an unfinished sequence from the terminal waits for its rest.
-// A kitty-protocol terminal sends Esc as CSI 27 u and every key whole, so
-// a cut there is the machine being slow, not a lone Esc: it waits longer.
-int SessionHost::SequenceTimeoutMs() const {
-  constexpr int kKittySequenceTimeoutMs = 500;
-  return source_ == HotKeySource::kKitty ? kKittySequenceTimeoutMs : InputSplitter::kEscTimeoutMs;
 }
 
 // The session's output is read while the terminal and the shadow keep up.
@@ -166,7 +157,7 @@ std::optional<SessionHost::Wake> SessionHost::ReadTerminal() {
 }
 
 std::optional<SessionHost::Wake> SessionHost::TakeInput(std::string_view bytes) {
-  if (source_ != HotKeySource::kKitty && source_ != HotKeySource::kX11) {
+  if (!plan_.split_input) {
     chord_.OnOtherInput();
     to_child_.append(bytes);
     FlushToChild();
@@ -192,7 +183,7 @@ bool SessionHost::TakeItem(const InputItem& item) {
   const ChildModes& modes = filter_->modes();
   switch (item.kind) {
     case InputItem::Kind::kKey:
-      if (source_ == HotKeySource::kKitty) {
+      if (plan_.kitty_events()) {
         if (phase_ != Phase::kEnded && chord_.OnKey(item.key)) return true;
         if (TrackChildKey(item.key)) to_child_ += EncodeForChild(item.key, ChildKeys());
         return false;
@@ -210,7 +201,7 @@ bool SessionHost::TakeItem(const InputItem& item) {
       // would reach the child as text. A legacy terminal's lone Esc is
       // the Esc key.
       chord_.OnOtherInput();
-      if (source_ != HotKeySource::kKitty) to_child_ += item.bytes;
+      if (!plan_.kitty_events()) to_child_ += item.bytes;
       return false;
     case InputItem::Kind::kFocusIn:
     case InputItem::Kind::kFocusOut: {
@@ -255,23 +246,23 @@ void SessionHost::ReleaseChildKeys() {
   FlushToChild();
 }
 
-std::optional<SessionHost::Wake> SessionHost::ReadX11() {
-  x11_inputs_.clear();
-  const bool alive = x11_->Read(x11_inputs_);
+std::optional<SessionHost::Wake> SessionHost::ReadOutsideKeys() {
+  outside_inputs_.clear();
+  const bool alive = outside_keys_->Read(outside_inputs_);
   std::optional<Wake> wake;
-  for (const ChordInput& input : x11_inputs_) {
+  for (const ChordInput& input : outside_inputs_) {
     if (!wake && focus_.Pass(input, chord_)) wake = Wake::kHotKey;
   }
-  if (!alive) x11_.reset();  // the X server went away: no hot key from here on
+  if (!alive) outside_keys_.reset();  // the source went away: no hot key from here on
   return wake;
 }
 
 // Keys pressed while the menu was up were the menu's: their X events,
 // still waiting on the connection, must not make a chord afterwards.
-void SessionHost::DropX11Input() {
-  x11_inputs_.clear();
-  if (!x11_->Read(x11_inputs_)) x11_.reset();
-  x11_inputs_.clear();
+void SessionHost::DropOutsideKeys() {
+  outside_inputs_.clear();
+  if (!outside_keys_->Read(outside_inputs_)) outside_keys_.reset();
+  outside_inputs_.clear();
   chord_.Reset();
 }
 
