@@ -11,8 +11,7 @@
 #include "platform/host/session/output_filter.h"
 #include "platform/host/session/pty_child.h"
 #include "platform/host/ipc/query_socket.h"
-#include "platform/host/session/byte_conveyor.h"
-#include "platform/host/shadow/shadow_engine.h"
+#include "platform/host/session/shadow_feeder.h"
 #include "platform/host/shadow/shadow_picture.h"
 #include "platform/host/session/shadow_restore.h"
 #include "platform/host/ipc/state_file.h"
@@ -193,7 +192,7 @@ void SessionHost::GoResident() {
 
 void SessionHost::StartSession() {
   size_ = link_.Size();
-  shadow_ = std::make_unique<ShadowEngine>(size_.rows, size_.cols);
+  shadow_ = std::make_unique<ShadowFeeder>(size_.rows, size_.cols);
   filter_ = std::make_unique<OutputFilter>(plan_.kitty_flags, plan_.keep_focus_reports);
   std::string start;
   if (!plan_.alternate_screen) {
@@ -203,7 +202,7 @@ void SessionHost::StartSession() {
   } else if (start_row_ >= 0) {
     // The cursor as the probe found it, then what was written since.
     Shadow().PlaceCursor(start_row_, start_col_);
-    Shadow().Feed(ConsoleUtf8(started_text_, "\r\n"));
+    shadow_->Feed(ConsoleUtf8(started_text_, "\r\n"));
   }
   start += HostPush();
   if (plan_.keep_focus_reports) start += kFocusReportsOn;
@@ -213,7 +212,7 @@ void SessionHost::StartSession() {
   relay_->SetFaultNote(kCrashNote);
   link_.EnterRaw();
   phase_ = Phase::kAsleep;
-  Shadow().Feed(start);
+  shadow_->Feed(start);
   link_.Write(start);
   ChildSpec setup{{UserShell()},
                  EnvironmentWith(kSocketVariable, listener_->path()),
@@ -227,18 +226,11 @@ void SessionHost::StartSession() {
   }
   to_child_ += early_input_;
   // Started after the fork: a child of a threaded process may only exec.
-  constexpr size_t kMaxShadowBacklog = 1 << 20;
-  ShadowEngine* shadow = shadow_.get();
-  feeder_ = std::make_unique<ByteConveyor>(
-      [shadow](std::string_view bytes) { shadow->Feed(bytes); }, kMaxShadowBacklog);
+  shadow_->Start();
   link_.StartWriter();
 }
 
-// The shadow once it has taken in all the output handed to it.
-ShadowEngine& SessionHost::Shadow() {
-  if (feeder_) feeder_->Wait();
-  return *shadow_;
-}
+ShadowEngine& SessionHost::Shadow() { return shadow_->Settled(); }
 
 void SessionHost::Activate() {
   phase_ = Phase::kActive;
@@ -289,7 +281,7 @@ void SessionHost::ApplyResize() {
 // shadow, before the host writes to it on its own.
 std::string SessionHost::EndUnfinished() {
   std::string bytes = filter_->Interrupt();
-  if (!bytes.empty()) feeder_->Feed(bytes);
+  shadow_->Feed(bytes);
   return bytes;
 }
 
@@ -360,7 +352,7 @@ void SessionHost::ConsoleWrite(std::string_view text) {
   }
   const std::string end = EndUnfinished();
   const std::string bytes = ConsoleUtf8(text, "\r\n");
-  Shadow().Feed(bytes);
+  shadow_->Feed(bytes);
   link_.Write(end + bytes);
 }
 

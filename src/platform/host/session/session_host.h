@@ -56,8 +56,8 @@ class OutputFilter;
 class PendingQuery;
 class PtyChild;
 class QueryListener;
-class ByteConveyor;
 class ShadowEngine;
+class ShadowFeeder;
 class SignalRelay;
 class StateFile;
 
@@ -141,6 +141,7 @@ class SessionHost : public ResidentServices {
   std::string EnterAltScreen() const;
   std::string LeaveAltScreen() const;
   void UpdateLeave();
+  // The shadow once it has taken in all the output fed to it.
   ShadowEngine& Shadow();
   void StopAndResume();
   void ConsoleWrite(std::string_view text);
@@ -196,8 +197,7 @@ class SessionHost : public ResidentServices {
   std::unique_ptr<StateFile> state_;
   std::unique_ptr<QueryListener> listener_;
   std::unique_ptr<PtyChild> child_;
-  std::unique_ptr<ShadowEngine> shadow_;  // through Shadow() once the feeder runs
-  std::unique_ptr<ByteConveyor> feeder_;  // the session's output into the shadow
+  std::unique_ptr<ShadowFeeder> shadow_;
   std::unique_ptr<OutputFilter> filter_;
   WaitingQueries waiting_;  // connected copies whose query is on its way
   std::unique_ptr<PendingQuery> query_;

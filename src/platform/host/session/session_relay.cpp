@@ -17,7 +17,7 @@
 #include "platform/host/session/pty_child.h"
 #include "platform/host/ipc/query_socket.h"
 #include "platform/host/session/session_host.h"
-#include "platform/host/session/byte_conveyor.h"
+#include "platform/host/session/shadow_feeder.h"
 #include "platform/terminal/signal_relay.h"
 #include "platform/terminal/terminal_signal.h"
 
@@ -74,7 +74,7 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
       {relay_->wake_fd(), POLLIN, 0},
       {outside_keys_ ? outside_keys_->fd() : -1, POLLIN, 0},
       {link_.room_fd(), POLLIN, 0},
-      {feeder_->room_fd(), POLLIN, 0},
+      {shadow_->room_fd(), POLLIN, 0},
   };
   waiting_.SetPollFds(fds + kSlots);
   const int sequence_ms = splitter_.pending() ? plan_.sequence_timeout_ms : -1;
@@ -88,7 +88,7 @@ std::optional<SessionHost::Wake> SessionHost::RelayOnce() {
   if (ready == 0) return RelayTimedOut(sequence_ms >= 0 && timeout == sequence_ms);
   if (ready < 0) return std::nullopt;
   if (fds[kTerminalRoomSlot].revents != 0) link_.TakeRoom();
-  if (fds[kShadowRoomSlot].revents != 0) feeder_->TakeRoom();
+  if (fds[kShadowRoomSlot].revents != 0) shadow_->TakeRoom();
   if ((fds[kChildSlot].revents & POLLOUT) != 0) FlushToChild();
   if ((fds[kChildSlot].revents & (POLLIN | kFailed)) != 0) ReadChild();
   if (fds[kShellSlot].revents != 0) EndWithShell();
@@ -128,7 +128,7 @@ std::optional<SessionHost::Wake> SessionHost::RelayTimedOut(bool sequence_due) {
 
 // The session's output is read while the terminal and the shadow keep up.
 bool SessionHost::ReadingChild() const {
-  return !link_.full() && !feeder_->full();
+  return !link_.full() && !shadow_->full();
 }
 
 // A terminating signal unwinds to main, which gives the terminal back
@@ -292,7 +292,7 @@ size_t SessionHost::ReadChild() {
   to_terminal_.clear();
   std::string replies;
   filter_->Feed(std::string_view(read_buffer_.data(), got), to_terminal_, replies);
-  feeder_->Feed(to_terminal_);
+  shadow_->Feed(to_terminal_);
   link_.Queue(to_terminal_);
   if ((filter_->modes().alt_screen != 0) != leave_alt_screen_) UpdateLeave();
   if (!replies.empty()) {
