@@ -33,15 +33,11 @@
 
 #include "platform/console.h"
 #include "platform/display.h"
-#include "platform/host/keys/focus_gate.h"
 #include "platform/host/keys/chord_source.h"
 #include "platform/host/keys/hot_key_plan.h"
-#include "platform/host/keys/child_key_encoder.h"
-#include "platform/host/keys/hot_key_chord.h"
-#include "platform/host/keys/input_splitter.h"
 #include "platform/host/keys/menu_input.h"
+#include "platform/host/session/session_relay.h"
 #include "platform/host/session/terminal_link.h"
-#include "platform/host/ipc/waiting_queries.h"
 #include "platform/key_parser.h"
 #include "platform/keyboard.h"
 #include "platform/resident_services.h"
@@ -52,12 +48,9 @@
 
 namespace dialmap {
 
-class OutputFilter;
 class PendingQuery;
-class PtyChild;
 class QueryListener;
-class ShadowEngine;
-class ShadowFeeder;
+class SessionRelay;
 class SignalRelay;
 class StateFile;
 
@@ -92,7 +85,6 @@ class SessionHost : public ResidentServices {
 
  private:
   enum class Phase : uint8_t { kStarting, kAsleep, kActive, kEnded };
-  enum class Wake : uint8_t { kHotKey, kQuery };
 
   class MenuDisplay : public Display {
    public:
@@ -126,49 +118,15 @@ class SessionHost : public ResidentServices {
 
   // session_host.cpp: going resident, activations, leaving.
   bool TakeResidence(std::string& error);
-  void GoResident();
   void StartSession();
+  // Relays until the hot key or a query; the shell's end ends the program.
+  SessionRelay::Wake Relay();
   void Activate();
   void EndActivation();
-  void ApplyResize();
-  std::string EndUnfinished();
-  std::string LeaveBytes() const;
-  // Our kitty flags pushed or popped on the screen in use (nothing when we
-  // keep none); the alternate screen entered with them pushed on it, and
-  // left with them popped.
-  std::string HostPush() const;
-  std::string HostPop() const;
-  std::string EnterAltScreen() const;
-  std::string LeaveAltScreen() const;
+  void TakeSignals();
+  void Suspend();
   void UpdateLeave();
-  // The shadow once it has taken in all the output fed to it.
-  ShadowEngine& Shadow();
-  void StopAndResume();
   void ConsoleWrite(std::string_view text);
-
-  // session_relay.cpp: the poll loop while asleep.
-  Wake Relay();
-  std::optional<Wake> TakeTypedAfterMenu();
-  std::optional<Wake> RelayOnce();
-  int RelayTimeoutMs(int sequence_ms) const;
-  std::optional<Wake> RelayTimedOut(bool sequence_due);
-  bool ReadingChild() const;
-  void HandleSignals();
-  std::string_view ReadFromTerminal();
-  std::optional<Wake> ReadTerminal();
-  std::optional<Wake> TakeInput(std::string_view bytes);
-  bool TakeItem(const InputItem& item);
-  ChildKeyModes ChildKeys() const;
-  bool TrackChildKey(const KittyKeyEvent& key);
-  void ReleaseChildKeys();
-  bool PollConsoleShift();
-  std::optional<Wake> ReadOutsideKeys();
-  void DropOutsideKeys();
-  size_t ReadChild();
-  [[noreturn]] void EndWithShell();
-  void FlushToChild();
-  void AcceptQueries();
-  bool TakeQuery();
 
   // session_menu.cpp: the menu's display and keyboard.
   void PresentMenu(const VideoMemory& video, bool force);
@@ -176,6 +134,7 @@ class SessionHost : public ResidentServices {
   bool CanShowRows(int rows) const;
   Key NextMenuKey();
   void WaitForMenuInput();
+  std::string ReadMenuBytes();
   void RefuseQueries();
 
   VideoMemory& video_;
@@ -187,47 +146,28 @@ class SessionHost : public ResidentServices {
 
   Phase phase_ = Phase::kStarting;
   HotKeyPlan plan_;
+  std::unique_ptr<ChordSource> outside_keys_;  // until the session takes it
   Registers wake_query_;
   int start_row_ = -1;  // where the terminal's cursor was before the session
   int start_col_ = -1;
   std::string early_input_;  // typed while the terminal answered the probe
   std::string started_text_;  // console output before the session, for the console's repaint
 
-  std::unique_ptr<SignalRelay> relay_;
+  std::unique_ptr<SignalRelay> signals_;
   std::unique_ptr<StateFile> state_;
   std::unique_ptr<QueryListener> listener_;
-  std::unique_ptr<PtyChild> child_;
-  std::unique_ptr<ShadowFeeder> shadow_;
-  std::unique_ptr<OutputFilter> filter_;
-  WaitingQueries waiting_;  // connected copies whose query is on its way
+  std::unique_ptr<SessionRelay> relay_;
   std::unique_ptr<PendingQuery> query_;
-  std::unique_ptr<ChordSource> outside_keys_;  // plan_.outside_source
-  FocusGate focus_;
-  std::vector<ChordInput> outside_inputs_;
   std::string answer_text_;
 
-  InputSplitter splitter_;
-  HotKeyChord chord_;
-  std::vector<InputItem> items_;
-  // Keys the child saw go down and not yet up: it sees no other key's
-  // release, and after the menu, which took their releases (the chord's
-  // own among them), it gets those.
-  std::vector<KittyKeyEvent> child_keys_down_;
-  std::string to_child_;     // waiting for the pty to take it
-  std::string to_terminal_;  // scratch for the filter's output
-  std::vector<char> read_buffer_;
-  TerminalSize size_;
-  bool resized_ = false;     // during the menu: the session takes the new size afterwards
-  bool leave_alt_screen_ = false;  // the leave bytes leave the session's alternate screen
-
   // The menu during an activation.
+  TerminalSize size_;
+  bool resized_ = false;     // the session takes the new size afterwards
   bool menu_on_alt_ = false;
   std::optional<TerminalState> shown_;
   const VideoMemory* last_video_ = nullptr;
   uint64_t last_generation_ = 0;
   MenuInput menu_input_;  // from the rest of the chord's read on
-  // What came after the menu's last key in the same read: the session's.
-  std::string typed_after_menu_;
 };
 
 }  // namespace dialmap

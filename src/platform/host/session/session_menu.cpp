@@ -17,7 +17,7 @@
 namespace dialmap {
 
 void SessionHost::PresentMenu(const VideoMemory& video, bool force) {
-  HandleSignals();
+  if (signals_) TakeSignals();
   if (phase_ != Phase::kActive) return;
   if (!force && shown_ && &video == last_video_ && video.generation() == last_generation_) return;
   if (force) shown_.reset();
@@ -40,7 +40,7 @@ bool SessionHost::CanShowRows(int rows) const { return link_.Size().Offers(rows)
 
 Key SessionHost::NextMenuKey() {
   for (;;) {
-    HandleSignals();
+    TakeSignals();
     if (std::optional<Key> key = menu_input_.Next()) return *key;
     WaitForMenuInput();
   }
@@ -48,7 +48,7 @@ Key SessionHost::NextMenuKey() {
 
 void SessionHost::WaitForMenuInput() {
   pollfd fds[3] = {{link_.in_fd(), POLLIN, 0},
-                   {relay_->wake_fd(), POLLIN, 0},
+                   {signals_->wake_fd(), POLLIN, 0},
                    {listener_ ? listener_->fd() : -1, POLLIN, 0}};
   const int timeout = menu_input_.pending() ? plan_.sequence_timeout_ms : -1;
   const int ready = poll(fds, 3, timeout);
@@ -57,9 +57,19 @@ void SessionHost::WaitForMenuInput() {
     return;
   }
   if (ready < 0) return;  // EINTR: the signals are looked at next
-  if (fds[1].revents != 0) relay_->Drain();
+  if (fds[1].revents != 0) signals_->Drain();
   if ((fds[2].revents & POLLIN) != 0) RefuseQueries();
-  if (fds[0].revents != 0) menu_input_.Add(ReadFromTerminal());
+  if (fds[0].revents != 0) menu_input_.Add(ReadMenuBytes());
+}
+
+// What the terminal has sent; nothing when the read was interrupted. A
+// terminal that has gone away ends the session as a hang-up would.
+std::string SessionHost::ReadMenuBytes() {
+  char buffer[4096];
+  const ssize_t n = read(link_.in_fd(), buffer, sizeof buffer);
+  if (n > 0) return std::string(buffer, static_cast<size_t>(n));
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return {};
+  throw TerminalSignal{SIGHUP};
 }
 
 // Answered without being read: there is nothing to wait for.
