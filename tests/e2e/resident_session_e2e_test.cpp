@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <numeric>
 #include <regex>
 #include <optional>
@@ -326,6 +327,30 @@ TEST(ResidentSessionE2eTest, AKeyEventCutPastTheWaitForItsRestIsNotTypedIntoTheS
   ASSERT_TRUE(session.WaitQuiet(Milliseconds(800)));  // the host waits 500 ms for a rest
   resident.Command("write after");
   EXPECT_EQ(ReceivedAfter(resident, before, "write after\r"), Printable("write after\r"));
+}
+
+// Stopped from outside while the menu is drawn over a session on the
+// alternate screen (the host goes on at once here: its process group has
+// no job control), the host takes the terminal again on that screen, and
+// the session's screen comes back there when the menu closes.
+TEST(ResidentSessionE2eTest, AStopUnderTheMenuComesBackOnTheSessionsScreen) {
+  ResidentSession resident({.init = "prompt\ndraw alt"});
+  PtySession& session = resident.session();
+  ASSERT_TRUE(session.WaitForText("DIALMAP PROBE ALTERNATE SCREEN"));
+  resident.Chord();
+  ASSERT_TRUE(resident.WaitForMenu());
+  const size_t from = session.output().size();
+  session.Signal(SIGTSTP);
+  ASSERT_TRUE(session.WaitUntil(
+      [&] {
+        const size_t left = session.output().find("\x1b[?1049l", from);
+        return left != std::string::npos &&
+               session.output().find("Exit to DOS", left) != std::string::npos;
+      },
+      "the terminal given back and the menu drawn again"));
+  ASSERT_TRUE(resident.LeaveMenu());
+  EXPECT_TRUE(session.alt_screen());
+  EXPECT_TRUE(session.screen().Contains("DIALMAP PROBE ALTERNATE SCREEN")) << session.Dump();
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ void SessionHost::TakeSignals() {
 // us, and when we continue it is taken again and drawn afresh.
 void SessionHost::Suspend() {
   const bool menu_up = phase_ == Phase::kActive;
-  relay_->Suspend(menu_up, menu_up && menu_on_alt_);
+  relay_->Suspend(menu_up && menu_on_alt_);
   if (menu_up) return RedrawMenu();
   relay_->Repaint();
 }

@@ -130,7 +130,7 @@ std::optional<SessionRelay::Wake> SessionRelay::TimedOut(bool sequence_due) {
 void SessionRelay::HandleSignals() {
   if (const int signal = signals_.terminating()) throw TerminalSignal{signal};
   if (signals_.TakeStop()) {
-    Suspend(false, false);
+    Suspend(false);
     Repaint();
   }
   if (signals_.TakeRedraw()) ApplyResize();

@@ -88,7 +88,7 @@ class SessionRelay {
   // Stopped from outside (SIGTSTP): the terminal given back, the process
   // stopped; when it continues, the terminal taken again (raw, our flags,
   // the alternate screen of the menu or the session entered again).
-  void Suspend(bool menu_up, bool menu_on_alt);
+  void Suspend(bool menu_on_alt);
   // After a stop while relaying: the session drawn afresh.
   void Repaint();
   // The terminal's new size to the shadow, the filter and the shell.

@@ -115,13 +115,13 @@ void SessionRelay::WriteOwn(std::string_view bytes) {
   link_.Write(end + std::string(bytes));
 }
 
-void SessionRelay::Suspend(bool menu_up, bool menu_on_alt) {
+void SessionRelay::Suspend(bool menu_on_alt) {
   link_.Write(Interrupt() + LeaveBytes(menu_on_alt));
   link_.Restore();
   signals_.StopHere();
   link_.EnterRaw();
   std::string bytes = HostPush();
-  if (menu_up ? menu_on_alt : session_on_alt()) bytes += EnterAltScreen();
+  if (menu_on_alt || session_on_alt()) bytes += EnterAltScreen();
   link_.Write(bytes);
 }
 
