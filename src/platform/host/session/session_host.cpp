@@ -188,19 +188,21 @@ SessionRelay::Wake SessionHost::Relay() {
 
 void SessionHost::Activate() {
   phase_ = Phase::kActive;
-  size_ = link_.Size();
   menu_on_alt_ = relay_->plan().alternate_screen && !relay_->session_on_alt();
   relay_->Freeze(menu_on_alt_);
-  menu_input_.Add(relay_->TakeAfterChord());
+  menu_.emplace(static_cast<MenuTerminal::Owner&>(*this), link_.out_fd(), options_.caps,
+                MenuTerminal::Keys{link_.in_fd(), KeySource::kTerminal,
+                                   relay_->plan().sequence_timeout_ms});
+  menu_->AddKeys(relay_->TakeAfterChord());
   CopyShadowToVideo(relay_->shadow(), video_);
-  shown_.reset();
-  last_video_ = nullptr;
   UpdateLeave();
 }
 
 void SessionHost::EndActivation() {
   phase_ = Phase::kAsleep;
-  relay_->Thaw(menu_on_alt_, std::exchange(resized_, false), menu_input_.TakeRest());
+  std::string typed = menu_->TakeRest();
+  menu_.reset();
+  relay_->Thaw(menu_on_alt_, std::exchange(resized_, false), std::move(typed));
 }
 
 // A terminating signal unwinds to main, which gives the terminal back

@@ -35,14 +35,13 @@
 #include "platform/display.h"
 #include "platform/host/keys/chord_source.h"
 #include "platform/host/keys/hot_key_plan.h"
-#include "platform/host/keys/menu_input.h"
 #include "platform/host/session/session_relay.h"
 #include "platform/host/session/terminal_link.h"
 #include "platform/key_parser.h"
 #include "platform/keyboard.h"
 #include "platform/resident_services.h"
 #include "platform/system/stdout_console.h"
-#include "platform/terminal/frame.h"
+#include "platform/terminal/menu_terminal.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/video_memory.h"
 
@@ -64,7 +63,7 @@ struct HostOptions {
   TerminalCaps caps;         // the menu's: terminfo's, with the user's wishes
 };
 
-class SessionHost : public ResidentServices {
+class SessionHost : public ResidentServices, private MenuTerminal::Owner {
  public:
   SessionHost(VideoMemory& video, HostOptions options);
   ~SessionHost() override;
@@ -86,11 +85,12 @@ class SessionHost : public ResidentServices {
  private:
   enum class Phase : uint8_t { kStarting, kAsleep, kActive, kEnded };
 
+  // The menu's, while it is up.
   class MenuDisplay : public Display {
    public:
     explicit MenuDisplay(SessionHost& host) : host_(host) {}
-    void Present(const VideoMemory& video) override { host_.PresentMenu(video, false); }
-    bool CanShowRows(int rows) const override { return host_.CanShowRows(rows); }
+    void Present(const VideoMemory& video) override { host_.PresentMenu(video); }
+    bool CanShowRows(int rows) const override { return host_.link_.Size().Offers(rows); }
 
    private:
     SessionHost& host_;
@@ -123,19 +123,21 @@ class SessionHost : public ResidentServices {
   SessionRelay::Wake Relay();
   void Activate();
   void EndActivation();
-  void TakeSignals();
   void Suspend();
   void UpdateLeave();
   void ConsoleWrite(std::string_view text);
 
-  // session_menu.cpp: the menu's display and keyboard.
-  void PresentMenu(const VideoMemory& video, bool force);
-  void RedrawMenu();
-  bool CanShowRows(int rows) const;
+  // session_menu.cpp: the menu's terminal.
+  void PresentMenu(const VideoMemory& video);
   Key NextMenuKey();
-  void WaitForMenuInput();
-  std::string ReadMenuBytes();
-  void RefuseQueries();
+  void RedrawMenu();
+  // MenuTerminal::Owner
+  void Write(std::string_view bytes) override { link_.Write(bytes); }
+  void TakeSignals() override;
+  SignalRelay* signals() override { return signals_.get(); }
+  void KeysEnded() override;
+  int extra_fd() const override;
+  void OnExtraReady() override;
 
   VideoMemory& video_;
   HostOptions options_;
@@ -161,13 +163,9 @@ class SessionHost : public ResidentServices {
   std::string answer_text_;
 
   // The menu during an activation.
-  TerminalSize size_;
+  std::optional<MenuTerminal> menu_;
   bool resized_ = false;     // the session takes the new size afterwards
   bool menu_on_alt_ = false;
-  std::optional<TerminalState> shown_;
-  const VideoMemory* last_video_ = nullptr;
-  uint64_t last_generation_ = 0;
-  MenuInput menu_input_;  // from the rest of the chord's read on
 };
 
 }  // namespace dialmap
