@@ -1,43 +1,59 @@
 // The resident copy on a terminal: a session host. Defining the wake-up
-// query takes what makes this copy the resident one, the state file (under
-// the swap file's name) and the query socket, so that a copy that cannot
-// have them is refused before its banner. The first Sleep puts the
-// terminal in raw mode, pushes the kitty keyboard flags (when that is the
-// hot key's source) and starts the user's shell on a pty; from then on
-// every Sleep relays: the terminal's keys go to the shell (re-encoded for
-// its modes), the shell's output goes to the terminal and into the shadow,
-// until the chord fires or another copy asks. An activation freezes the
-// session (its output waits in the pty, its input is withheld), gives the
-// menu a terminal in a known state (the real alternate screen when the
-// session is on the main one, else drawn over it) and the session's
-// screen as video memory; the next Sleep gives the screen back exactly
-// and lets the held output flow on. While the menu is up, this object is also its display and its
-// keyboard. Every way out (a signal, the shell's end, an exception, the
-// destructor) gives the terminal back as it was before /R.
+// query takes what makes this copy the resident one (residence.h), so
+// that a copy that cannot have it is refused before its banner. The first
+// Sleep puts the terminal in raw mode, pushes the kitty keyboard flags
+// (when the hot key comes from them) and starts the user's shell on a pty;
+// from then on every Sleep relays (session_relay.h) until the chord fires
+// or another copy asks. An activation freezes the session, gives the menu
+// a terminal in a known state and the session's screen as video memory;
+// the next Sleep gives the screen back exactly and lets the held output
+// flow on. While the menu is up, this object is its display and keyboard
+// (menu_terminal.h, over the terminal it shares with the session). Every
+// way out (a signal, the shell's end, an exception, the destructor) gives
+// the terminal back as it was before /R.
 //
-// The hot key comes from the terminal's kitty key events, the Linux
-// console's shift state (sampled), or the X server's raw key events while
-// the terminal reports that it has the focus (the host keeps the
-// terminal's focus reports on for that, whatever the session asks).
+// The hot key's source is decided once, as a plan of facts that the rest
+// reads (hot_key_plan.h): the terminal's kitty key events, the Linux
+// console's shift state (sampled), or the X server's raw key events
+// behind the terminal's focus reports.
 //
-// Phases: starting (before the first Sleep: console output goes straight
-// to the terminal), asleep (relaying), active (the menu is up), ended
-// (uninstalled: relaying without a hot key until the shell exits).
+// The phases are the states of one variant, each holding what exists only
+// then: Starting (before the first Sleep: console output goes straight to
+// the terminal and is kept for the session's screen), Asleep (relaying),
+// Answering (woken by another copy's query: console output is its
+// answer), Active (the menu is up) and Ended (uninstalled: relaying
+// without a hot key until the shell exits).
+//
+// Threads. The main thread does everything but two things, each on a
+// thread of its own that the object owning it starts after the fork of
+// the shell and joins in its destructor, before what the thread works on
+// goes: TerminalLink's writer writes the terminal's output, the shadow
+// feeder (shadow_feeder.h) draws it into the shadow. Both are fed by the
+// main thread alone, through a byte conveyor; the main thread touches the
+// shadow only through ShadowFeeder::Settled() and writes to the terminal
+// only through TerminalLink, which write behind what is queued (Write
+// waits for the writer; Queue writes itself only while the writer is
+// idle). Nothing else is shared. Signals are the main thread's: the
+// threads start with them blocked, the handlers note them and wake the
+// main thread's poll through the signal relay's pipe; only the fault
+// signals' handler, on whichever thread faulted, writes the leave bytes
+// itself (async-signal-safe, set by the main thread under the relay's
+// own care).
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <variant>
 
 #include "platform/console.h"
 #include "platform/display.h"
+#include "platform/host/ipc/query_socket.h"
 #include "platform/host/keys/chord_source.h"
 #include "platform/host/keys/hot_key_plan.h"
 #include "platform/host/session/session_relay.h"
 #include "platform/host/session/terminal_link.h"
-#include "platform/key_parser.h"
 #include "platform/keyboard.h"
 #include "platform/resident_services.h"
 #include "platform/system/stdout_console.h"
@@ -47,11 +63,8 @@
 
 namespace dialmap {
 
-class PendingQuery;
-class QueryListener;
-class SessionRelay;
+class Residence;
 class SignalRelay;
-class StateFile;
 
 struct HostOptions {
   int in_fd = 0;
@@ -62,6 +75,39 @@ struct HostOptions {
   std::string display;       // DISPLAY as found: the X server for the hot key
   TerminalCaps caps;         // the menu's: terminfo's, with the user's wishes
 };
+
+// The host's phases, each with what exists only while it lasts.
+namespace host_phase {
+
+// Until the first Sleep: what the hot key's probe found, and the console
+// text written before the session, drawn again into its screen.
+struct Starting {
+  HotKeyPlan plan;
+  std::unique_ptr<ChordSource> outside_keys;  // plan.outside_source
+  Registers wake_query;
+  int cursor_row = -1;  // where the terminal's cursor was, from the probe
+  int cursor_col = -1;
+  std::string typed;         // while the terminal answered the probe
+  std::string console_text;  // written so far
+};
+struct Asleep {};
+// Woken by another copy's query; the console text written until the next
+// Sleep goes back with the answer.
+struct Answering {
+  PendingQuery query;
+  std::string console_text;
+};
+// The menu is up, on its own terminal state.
+struct Active {
+  Active(bool on_alt, MenuTerminal::Owner& owner, const TerminalLink& link,
+         const TerminalCaps& caps, int sequence_timeout_ms);
+  bool menu_on_alt;      // on the real alternate screen, the session's on the main one
+  bool resized = false;  // the session takes the new size afterwards
+  MenuTerminal menu;
+};
+struct Ended {};
+
+}  // namespace host_phase
 
 class SessionHost : public ResidentServices, private MenuTerminal::Owner {
  public:
@@ -83,9 +129,13 @@ class SessionHost : public ResidentServices, private MenuTerminal::Owner {
   void EndProgram() override;
 
  private:
-  enum class Phase : uint8_t { kStarting, kAsleep, kActive, kEnded };
+  using Starting = host_phase::Starting;
+  using Asleep = host_phase::Asleep;
+  using Answering = host_phase::Answering;
+  using Active = host_phase::Active;
+  using Ended = host_phase::Ended;
+  using Phase = std::variant<Starting, Asleep, Answering, Active, Ended>;
 
-  // The menu's, while it is up.
   class MenuDisplay : public Display {
    public:
     explicit MenuDisplay(SessionHost& host) : host_(host) {}
@@ -116,22 +166,18 @@ class SessionHost : public ResidentServices, private MenuTerminal::Owner {
     StdoutConsole errors_;
   };
 
-  // session_host.cpp: going resident, activations, leaving.
-  bool TakeResidence(std::string& error);
-  void StartSession();
-  // Relays until the hot key or a query; the shell's end ends the program.
+  // session_host.cpp: going resident, the phases in turn, leaving.
+  void StartSession(Starting& starting);
   SessionRelay::Wake Relay();
   void Activate();
   void EndActivation();
-  void Suspend();
-  void UpdateLeave();
+  bool MenuOnAlt() const;
   void ConsoleWrite(std::string_view text);
 
-  // session_menu.cpp: the menu's terminal.
+  // session_menu.cpp: the menu's display and keyboard, and what the menu
+  // terminal asks of its owner.
   void PresentMenu(const VideoMemory& video);
   Key NextMenuKey();
-  void RedrawMenu();
-  // MenuTerminal::Owner
   void Write(std::string_view bytes) override { link_.Write(bytes); }
   void TakeSignals() override;
   SignalRelay* signals() override { return signals_.get(); }
@@ -145,27 +191,12 @@ class SessionHost : public ResidentServices, private MenuTerminal::Owner {
   MenuDisplay display_{*this};
   MenuKeyboard keyboard_{*this};
   HostConsole console_{*this};
-
-  Phase phase_ = Phase::kStarting;
-  HotKeyPlan plan_;
-  std::unique_ptr<ChordSource> outside_keys_;  // until the session takes it
-  Registers wake_query_;
-  int start_row_ = -1;  // where the terminal's cursor was before the session
-  int start_col_ = -1;
-  std::string early_input_;  // typed while the terminal answered the probe
-  std::string started_text_;  // console output before the session, for the console's repaint
-
+  Phase phase_;
+  // From the wake-up query on, until uninstalled.
+  std::unique_ptr<Residence> residence_;
+  // From the first Sleep on.
   std::unique_ptr<SignalRelay> signals_;
-  std::unique_ptr<StateFile> state_;
-  std::unique_ptr<QueryListener> listener_;
   std::unique_ptr<SessionRelay> relay_;
-  std::unique_ptr<PendingQuery> query_;
-  std::string answer_text_;
-
-  // The menu during an activation.
-  std::optional<MenuTerminal> menu_;
-  bool resized_ = false;     // the session takes the new size afterwards
-  bool menu_on_alt_ = false;
 };
 
 }  // namespace dialmap

@@ -76,7 +76,7 @@ std::optional<SessionRelay::Wake> SessionRelay::RunOnce() {
   const int ready = poll(fds, std::size(fds), timeout);
   if (ready < 0 && errno != EINTR) throw std::system_error(errno, std::generic_category(), "poll");
   if (ready > 0 && fds[kSignalSlot].revents != 0) signals_.Drain();
-  HandleSignals();
+  TakeSignals();
   waiting_.Read(fds + kSlots, DeadlineClock::now());
   if (ready == 0) return TimedOut(sequence_ms >= 0 && timeout == sequence_ms);
   if (ready < 0) return std::nullopt;
@@ -127,7 +127,7 @@ std::optional<SessionRelay::Wake> SessionRelay::TimedOut(bool sequence_due) {
 
 // A terminating signal unwinds to main, which gives the terminal back
 // (through the destructors) and ends with the signal.
-void SessionRelay::HandleSignals() {
+void SessionRelay::TakeSignals() {
   if (const int signal = signals_.terminating()) throw TerminalSignal{signal};
   if (signals_.TakeStop()) {
     Suspend(false);

@@ -71,6 +71,9 @@ class SessionRelay {
   void ListenFor(QueryListener* listener, Registers wake_query);
 
   Wake Run();
+  // The signals that came while relaying: a terminating one thrown as
+  // TerminalSignal, a stop (the session drawn afresh afterwards), a resize.
+  void TakeSignals();
   // After Wake::kQuery: the copy that asked.
   PendingQuery TakeQuery();
   // After Wake::kHotKey: the rest of the read that fired it, the menu's.
@@ -110,7 +113,6 @@ class SessionRelay {
   std::optional<Wake> TakeTypedAfterMenu();
   int TimeoutMs(int sequence_ms) const;
   std::optional<Wake> TimedOut(bool sequence_due);
-  void HandleSignals();
   bool ReadingChild() const;
   std::string_view ReadFromTerminal();
   std::optional<Wake> TakeInput(std::string_view bytes);
