@@ -129,6 +129,27 @@ TEST(ResidentInstallE2eTest, TheShellsEndEndsTheSessionThoughAJobItLeftHoldsTheP
   ExpectGivenBack(r);
 }
 
+// As script -e does: the shell's status is the host's, resident or
+// uninstalled before the shell ended.
+TEST(ResidentInstallE2eTest, TheSessionEndsWithItsShellsStatus) {
+  for (bool uninstalled : {false, true}) {
+    SCOPED_TRACE(uninstalled ? "uninstalled first" : "resident");
+    ResidentSession r;
+    PtySession& s = r.session();
+    ASSERT_TRUE(r.WaitInstalled());
+    if (uninstalled) {
+      r.Chord();
+      ASSERT_TRUE(r.WaitForMenu());
+      s.Type("u");
+      ASSERT_TRUE(s.WaitForText("DIALMAP uninstalled!"));
+    }
+    r.Command("exit 3");
+    ASSERT_TRUE(s.WaitForExit());
+    EXPECT_EQ(s.exit_status(), ExitStatus::Exited(3));
+    EXPECT_TRUE(SameTermios(s.CurrentTermios(), s.initial_termios()));
+  }
+}
+
 TEST(ResidentInstallE2eTest, UninstallRefusedWhileAnotherProgramHoldsTheTerminal) {
   ResidentSession r;
   PtySession& s = r.session();

@@ -125,16 +125,15 @@ Registers SessionHost::Sleep(Registers answer, const SwapRequest&) {
 bool SessionHost::CanUninstall() { return relay_ && relay_->CanUninstall(); }
 
 // From here on no chord fires and no copy finds us; the host relays until
-// the shell exits.
-void SessionHost::EndProgram() {
+// the shell exits, and ends with its status.
+int SessionHost::EndProgram() {
   if (std::holds_alternative<Active>(phase_)) EndActivation();
   phase_.emplace<Ended>();
   relay_->Release();
   residence_.reset();
-  try {
-    Relay();
-  } catch (const SessionEnded&) {
+  while (relay_->Run() != SessionRelay::Wake::kShellEnded) {
   }
+  return relay_->ShellStatus();
 }
 
 // The signal relay comes first, so that no signal finds the terminal
@@ -161,7 +160,7 @@ void SessionHost::StartSession(Starting& starting) {
 
 SessionRelay::Wake SessionHost::Relay() {
   const SessionRelay::Wake wake = relay_->Run();
-  if (wake == SessionRelay::Wake::kShellEnded) throw SessionEnded{};
+  if (wake == SessionRelay::Wake::kShellEnded) throw ProgramEnded{relay_->ShellStatus()};
   return wake;
 }
 

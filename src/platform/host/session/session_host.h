@@ -24,21 +24,25 @@
 // answer), Active (the menu is up) and Ended (uninstalled: relaying
 // without a hot key until the shell exits).
 //
-// Threads. The main thread does everything but two things, each on a
-// thread of its own that the object owning it starts after the fork of
-// the shell and joins in its destructor, before what the thread works on
-// goes: TerminalLink's writer writes the terminal's output, the shadow
-// feeder (shadow_feeder.h) draws it into the shadow. Both are fed by the
-// main thread alone, through a byte conveyor; the main thread touches the
-// shadow only through ShadowFeeder::Settled() and writes to the terminal
-// only through TerminalLink, which write behind what is queued (Write
-// waits for the writer; Queue writes itself only while the writer is
-// idle). Nothing else is shared. Signals are the main thread's: the
-// threads start with them blocked, the handlers note them and wake the
-// main thread's poll through the signal relay's pipe; only the fault
-// signals' handler, on whichever thread faulted, writes the leave bytes
-// itself (async-signal-safe, set by the main thread under the relay's
-// own care).
+// Threads. The main thread does everything but two jobs, each on a thread
+// owned by one object, which starts it after the fork of the shell (a
+// threaded process's child may only exec) and joins it first thing in its
+// destructor, before anything the thread works on goes: TerminalLink's
+// writer writes the terminal's output; ShadowFeeder's thread draws it into
+// the shadow. The main thread alone feeds both, through byte conveyors
+// (byte_conveyor.h), and touches the shadow only through
+// ShadowFeeder::Settled(), which waits for its thread first; it writes to
+// the terminal only through TerminalLink, behind what is queued (Write
+// waits for the writer, Queue writes itself only while the writer has
+// nothing). Nothing else is shared between threads. Signals are the main
+// thread's: both threads start with them blocked, and the handlers only
+// note them and wake the main thread's poll (signal_relay.h); a fault's
+// handler, on whichever thread faulted, and the watchdog's write the
+// leave bytes themselves, which SignalRelay::SetLeave swaps whole. This
+// object's destructor ends things in an order of its own, written out:
+// the terminal given back, then the session (its shell hung up, the
+// shadow's thread joined), the residence, the signal relay, and last the
+// terminal link with its writer.
 #pragma once
 
 #include <cstdint>
@@ -126,7 +130,7 @@ class SessionHost : public ResidentServices, private MenuTerminal::Owner {
   void TrimMemory(int32_t) override {}
   Registers Sleep(Registers answer, const SwapRequest& swap) override;
   bool CanUninstall() override;
-  void EndProgram() override;
+  int EndProgram() override;
 
  private:
   using Starting = host_phase::Starting;

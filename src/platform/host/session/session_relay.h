@@ -107,6 +107,9 @@ class SessionRelay {
   // Uninstalled: no hot key, no queries, our flags and focus reports
   // gone; the relay passes the terminal's bytes as they come.
   void Release();
+  // After Wake::kShellEnded: the shell's exit status as $? gives it (0 for
+  // a shell that closed its terminal but has not ended).
+  int ShellStatus();
 
  private:
   std::optional<Wake> RunOnce();

@@ -1,5 +1,6 @@
 // The relay's side of the terminal: starting the session, the menu's
 // state put in and taken out again, giving the terminal back.
+#include <chrono>
 #include <system_error>
 #include <utility>
 
@@ -169,6 +170,11 @@ void SessionRelay::Release() {
   outside_keys_.reset();
   plan_ = PlanHotKey({});
   SetLeave(false);
+}
+
+int SessionRelay::ShellStatus() {
+  constexpr std::chrono::milliseconds kEndGrace{500};
+  return child_->AwaitStatus(kEndGrace).value_or(0);
 }
 
 std::string SessionRelay::Interrupt() {
