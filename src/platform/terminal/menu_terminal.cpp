@@ -10,8 +10,8 @@
 
 namespace dialmap {
 
-MenuTerminal::MenuTerminal(Owner& owner, int tty_fd, TerminalCaps caps, Keys keys)
-    : owner_(owner), tty_fd_(tty_fd), caps_(std::move(caps)), keys_(keys), input_(keys.source) {}
+MenuTerminal::MenuTerminal(Owner& owner, int tty_fd, const TerminalCaps& caps, Keys keys)
+    : owner_(owner), tty_fd_(tty_fd), caps_(caps), keys_(keys), input_(keys.source) {}
 
 void MenuTerminal::Present(const VideoMemory& video) {
   owner_.TakeSignals();
@@ -31,7 +31,12 @@ void MenuTerminal::Invalidate(std::string prefix) {
 
 void MenuTerminal::Show(const Picture& picture) {
   Frame frame = NewFrame(shown_ ? &*shown_ : nullptr, picture, caps_);
-  owner_.Write(std::exchange(prefix_, {}) + frame.bytes);
+  if (prefix_.empty()) {
+    owner_.Write(frame.bytes);
+  } else {
+    owner_.Write(prefix_ + frame.bytes);  // one write, as every frame is
+    prefix_.clear();
+  }
   shown_ = std::move(frame.state);
   cursor_styled_ = cursor_styled_ || shown_->cursor_style != 0;
 }

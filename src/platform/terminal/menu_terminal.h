@@ -55,8 +55,9 @@ class MenuTerminal : public Display, public Keyboard {
     int sequence_timeout_ms = kEscTimeoutMs;
   };
 
-  // The screen on `tty_fd` (its size read there), drawn with `caps`.
-  MenuTerminal(Owner& owner, int tty_fd, TerminalCaps caps, Keys keys);
+  // The screen on `tty_fd` (its size read there), drawn with `caps`, which
+  // outlive it.
+  MenuTerminal(Owner& owner, int tty_fd, const TerminalCaps& caps, Keys keys);
 
   void Present(const VideoMemory& video) override;
   // 25 rows always; more when the terminal has them (and 80 columns).
@@ -85,7 +86,7 @@ class MenuTerminal : public Display, public Keyboard {
 
   Owner& owner_;
   int tty_fd_;
-  TerminalCaps caps_;
+  const TerminalCaps& caps_;
   Keys keys_;
 
   TerminalSize size_;

@@ -18,6 +18,8 @@ HotKeyPlan PlanHotKey(const HotKeyChoice& choice) {
   plan.gate = choice.gate;
   switch (choice.source) {
     case HotKeySource::kNone:
+    case HotKeySource::kX11:
+    case HotKeySource::kInputDevices:
       break;
     case HotKeySource::kKitty:
       plan.kitty_flags = kitty::kAllFlags;
@@ -26,10 +28,6 @@ HotKeyPlan PlanHotKey(const HotKeyChoice& choice) {
     case HotKeySource::kLinuxConsole:
       plan.sample_console = true;
       plan.alternate_screen = false;
-      break;
-    case HotKeySource::kX11:
-    case HotKeySource::kInputDevices:
-      plan.outside_source = true;
       break;
   }
   plan.keep_focus_reports = plan.gate == HotKeyGate::kFocusReports;

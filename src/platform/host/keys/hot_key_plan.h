@@ -9,10 +9,10 @@
 namespace dialmap {
 
 struct HotKeyPlan {
-  // Kept for opening the source that sees every window's keys (the X
-  // server, the kernel's keyboards) and for messages; nothing else asks.
+  // Kept for opening a source that sees every window's keys (the X
+  // server, the kernel's keyboards: a ChordSource); nothing else asks.
   HotKeySource source = HotKeySource::kNone;
-  // What says that such a key was typed in our terminal.
+  // What says that a key such a source saw was typed in our terminal.
   HotKeyGate gate = HotKeyGate::kNone;
   // The kitty keyboard flags the host keeps pushed on the terminal; 0 for
   // none. With them the terminal's keys are kitty events, re-encoded for
@@ -34,9 +34,6 @@ struct HotKeyPlan {
   // How long the start of a key sequence from the terminal waits for its
   // rest, in the relay and in the menu.
   int sequence_timeout_ms = kEscTimeoutMs;
-  // A source polled on a descriptor of its own (ChordSource) feeds the
-  // chord, behind the gate.
-  bool outside_source = false;
 
   bool kitty_events() const { return kitty_flags != 0; }
 };

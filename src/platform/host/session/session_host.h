@@ -87,7 +87,7 @@ namespace host_phase {
 // text written before the session, drawn again into its screen.
 struct Starting {
   HotKeyPlan plan;
-  std::unique_ptr<ChordSource> outside_keys;  // plan.outside_source
+  std::unique_ptr<ChordSource> outside_keys;  // when the plan reads every window's keys
   Registers wake_query;
   int cursor_row = -1;  // where the terminal's cursor was, from the probe
   int cursor_col = -1;

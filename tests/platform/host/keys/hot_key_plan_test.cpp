@@ -12,21 +12,21 @@ TEST(HotKeyPlanTest, EachSourceGetsItsFacts) {
     const char* what;
     HotKeyChoice choice;
     int kitty_flags;
-    bool split, focus, console, alternate, outside;
+    bool split, focus, console, alternate;
     int timeout_ms;
   } kCases[] = {
-      {"none (or uninstalled)", {}, 0, false, false, false, true, false, kEscTimeoutMs},
+      {"none (or uninstalled)", {}, 0, false, false, false, true, kEscTimeoutMs},
       {"kitty", {HotKeySource::kKitty, HotKeyGate::kNone, {}}, kitty::kAllFlags, true, false,
-       false, true, false, 500},
+       false, true, 500},
       {"the Linux console", {HotKeySource::kLinuxConsole, HotKeyGate::kNone, {}}, 0, false, false,
-       true, false, false, kEscTimeoutMs},
+       true, false, kEscTimeoutMs},
       {"X behind focus reports", {HotKeySource::kX11, HotKeyGate::kFocusReports, {}}, 0, true,
-       true, false, true, true, kEscTimeoutMs},
+       true, false, true, kEscTimeoutMs},
       {"X behind X's input focus", {HotKeySource::kX11, HotKeyGate::kXInputFocus, {}}, 0, false,
-       false, false, true, true, kEscTimeoutMs},
+       false, false, true, kEscTimeoutMs},
       {"the keyboards behind focus reports",
        {HotKeySource::kInputDevices, HotKeyGate::kFocusReports, {}}, 0, true, true, false, true,
-       true, kEscTimeoutMs},
+       kEscTimeoutMs},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -39,7 +39,6 @@ TEST(HotKeyPlanTest, EachSourceGetsItsFacts) {
     EXPECT_EQ(plan.keep_focus_reports, c.focus);
     EXPECT_EQ(plan.sample_console, c.console);
     EXPECT_EQ(plan.alternate_screen, c.alternate);
-    EXPECT_EQ(plan.outside_source, c.outside);
     EXPECT_EQ(plan.sequence_timeout_ms, c.timeout_ms);
   }
 }
