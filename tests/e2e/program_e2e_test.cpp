@@ -146,6 +146,7 @@ TEST_F(ProgramE2eTest, AWriteLockOfAnotherProgramIsWaitedFor) {
   dialmap::testing::LockHeldElsewhere lock(dir.PathOf("dialmap.dat"), F_WRLCK);
   ASSERT_TRUE(lock.held());
   PtySession session(Batch());
+  // Only quiet can say that the answer waits for the lock.
   ASSERT_TRUE(session.WaitQuiet(Milliseconds(300)));
   EXPECT_EQ(session.output().find("555-1234"), std::string::npos);
   lock.Release();  // gives the lock up
