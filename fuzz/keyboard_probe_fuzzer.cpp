@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cut_input.h"
 #include "platform/host/keys/keyboard_probe.h"
 
 namespace dialmap {
@@ -43,7 +44,9 @@ bool IsSubsequence(std::string_view part, std::string_view whole) {
 std::string Rewritten(const ProbeResult& r) {
   std::string out;
   if (r.kitty) out += "\x1b[?" + std::to_string(r.kitty_flags) + "u";
-  if (r.cursor_row >= 0) out += "\x1b[" + std::to_string(r.cursor_row + 1) + ";" + std::to_string(r.cursor_col + 1) + "R";
+  if (r.cursor_row >= 0) {
+    out += "\x1b[" + std::to_string(r.cursor_row + 1) + ";" + std::to_string(r.cursor_col + 1) + "R";
+  }
   if (r.focus_mode != 0) out += "\x1b[?1004;" + std::to_string(r.focus_mode) + "$y";
   if (r.answered) out += "\x1b[?62c";
   return out;
@@ -54,18 +57,18 @@ std::string Rewritten(const ProbeResult& r) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace dialmap;
-  if (size == 0) return 0;
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const size_t cut = data[0] % (bytes.size() + 1);
-  const ProbeResult whole = Parse({bytes});
-  std::vector<std::string_view> bytewise;
-  for (size_t i = 0; i < bytes.size(); ++i) bytewise.push_back(bytes.substr(i, 1));
-  if (!Same(Parse({bytes.substr(0, cut), bytes.substr(cut)}), whole) || !Same(Parse(bytewise), whole)) std::abort();
+  fuzz::CutInput input;
+  if (!fuzz::TakeCutInput(data, size, input)) return 0;
+  const std::string_view bytes = input.bytes;
+  const std::vector<std::vector<std::string_view>> feedings = fuzz::Feedings(input);
+  const ProbeResult whole = Parse(feedings[0]);
+  for (const auto& pieces : feedings) {
+    if (!Same(Parse(pieces), whole)) std::abort();
+  }
 
   if (!IsSubsequence(whole.other_bytes, bytes)) std::abort();
-  if (bytes.find("\x1b[") == std::string_view::npos && !Same(whole, ProbeResult{.other_bytes = std::string(bytes)})) {
-    std::abort();
-  }
+  const bool no_sequence = bytes.find("\x1b[") == std::string_view::npos;
+  if (no_sequence && !Same(whole, ProbeResult{.other_bytes = std::string(bytes)})) std::abort();
 
   ProbeResult again = Parse({Rewritten(whole)});
   if (!again.other_bytes.empty()) std::abort();

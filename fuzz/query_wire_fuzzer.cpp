@@ -10,16 +10,11 @@
 #include <string_view>
 #include <vector>
 
+#include "cut_input.h"
 #include "platform/host/ipc/query_wire.h"
 
 namespace dialmap {
 namespace {
-
-std::vector<std::vector<std::string_view>> Cuttings(std::string_view bytes, size_t cut) {
-  std::vector<std::string_view> bytewise;
-  for (size_t i = 0; i < bytes.size(); ++i) bytewise.push_back(bytes.substr(i, 1));
-  return {{bytes}, {bytes.substr(0, cut), bytes.substr(cut)}, bytewise};
-}
 
 struct Decoded {
   bool taken = true;  // every Feed said the bytes could still be a message
@@ -43,19 +38,23 @@ Decoded Decode(const std::vector<std::string_view>& pieces) {
 }
 
 template <typename Decoder, typename Encode>
-void Check(std::string_view bytes, size_t cut, Encode encode) {
-  const std::vector<std::vector<std::string_view>> cuttings = Cuttings(bytes, cut);
-  const Decoded whole = Decode<Decoder>(cuttings[0]);
-  for (const auto& pieces : cuttings) {
+void Check(const fuzz::CutInput& input, Encode encode) {
+  const std::vector<std::vector<std::string_view>> feedings = fuzz::Feedings(input);
+  const Decoded whole = Decode<Decoder>(feedings[0]);
+  for (const auto& pieces : feedings) {
     if (!(Decode<Decoder>(pieces) == whole)) std::abort();
   }
-  if (whole.complete && encode(whole) != bytes) std::abort();
+  if (whole.complete && encode(whole) != input.bytes) std::abort();
 }
 
+uint16_t Word(std::string_view bytes, size_t at) {
+  return static_cast<uint16_t>(static_cast<uint8_t>(bytes[at]) | static_cast<uint8_t>(bytes[at + 1]) << 8);
+}
+
+// The first four bytes as the registers, the rest as the text.
 void CheckRoundTrip(std::string_view bytes) {
   if (bytes.size() < 4) return;
-  const Registers registers{static_cast<uint16_t>(static_cast<uint8_t>(bytes[0]) | static_cast<uint8_t>(bytes[1]) << 8),
-                            static_cast<uint16_t>(static_cast<uint8_t>(bytes[2]) | static_cast<uint8_t>(bytes[3]) << 8)};
+  const Registers registers{Word(bytes, 0), Word(bytes, 2)};
   const std::string_view text = bytes.substr(4);
   const Decoded query = Decode<QueryDecoder>({EncodeQuery(registers)});
   if (!query.complete || query.registers != registers) std::abort();
@@ -70,11 +69,10 @@ void CheckRoundTrip(std::string_view bytes) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace dialmap;
-  if (size == 0) return 0;
-  const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
-  const size_t cut = data[0] % (bytes.size() + 1);
-  Check<QueryDecoder>(bytes, cut, [](const Decoded& d) { return EncodeQuery(d.registers); });
-  Check<AnswerDecoder>(bytes, cut, [](const Decoded& d) { return EncodeAnswer(d.registers, d.text); });
-  CheckRoundTrip(bytes);
+  fuzz::CutInput input;
+  if (!fuzz::TakeCutInput(data, size, input)) return 0;
+  Check<QueryDecoder>(input, [](const Decoded& d) { return EncodeQuery(d.registers); });
+  Check<AnswerDecoder>(input, [](const Decoded& d) { return EncodeAnswer(d.registers, d.text); });
+  CheckRoundTrip(input.bytes);
   return 0;
 }
