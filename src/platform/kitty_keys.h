@@ -80,7 +80,6 @@ inline constexpr uint32_t kKeypadDelete = 57426;
 inline constexpr uint32_t kKeypadBegin = 57427;
 // Numbers from here on are functional keys, not characters.
 inline constexpr uint32_t kFirstFunctional = 57344;
-inline constexpr uint32_t kLastFunctional = 63743;
 
 }  // namespace kitty
 
