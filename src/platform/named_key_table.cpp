@@ -69,20 +69,35 @@ constexpr ModifiedForm kModifiedKeys[] = {
 // digits and operators for their characters, typed as SS3 and a letter in
 // application keypad mode.
 constexpr KeypadRow kKeypad[] = {
-    {kitty::kKeypad0, U('0'), 'p'},     {kitty::kKeypad0 + 1, U('1'), 'q'},
-    {kitty::kKeypad0 + 2, U('2'), 'r'}, {kitty::kKeypad0 + 3, U('3'), 's'},
-    {kitty::kKeypad0 + 4, U('4'), 't'}, {kitty::kKeypad0 + 5, U('5'), 'u'},
-    {kitty::kKeypad0 + 6, U('6'), 'v'}, {kitty::kKeypad0 + 7, U('7'), 'w'},
-    {kitty::kKeypad0 + 8, U('8'), 'x'}, {kitty::kKeypad0 + 9, U('9'), 'y'},
-    {kitty::kKeypadDecimal, U('.'), 'n'},  {kitty::kKeypadDivide, U('/'), 'o'},
-    {kitty::kKeypadMultiply, U('*'), 'j'}, {kitty::kKeypadSubtract, U('-'), 'm'},
-    {kitty::kKeypadAdd, U('+'), 'k'},      {kitty::kKeypadEnter, U(kitty::kEnterKey), 'M'},
-    {kitty::kKeypadEqual, U('='), 'X'},    {kitty::kKeypadSeparator, U(','), 'l'},
-    {kitty::kKeypadLeft, Letter('D'), 0},     {kitty::kKeypadLeft + 1, Letter('C'), 0},
-    {kitty::kKeypadLeft + 2, Letter('A'), 0}, {kitty::kKeypadLeft + 3, Letter('B'), 0},
-    {kitty::kKeypadLeft + 4, Tilde(5), 0},    {kitty::kKeypadLeft + 5, Tilde(6), 0},
-    {kitty::kKeypadLeft + 6, Letter('H'), 0}, {kitty::kKeypadLeft + 7, Letter('F'), 0},
-    {kitty::kKeypadLeft + 8, Tilde(2), 0},    {kitty::kKeypadDelete, Tilde(3), 0},
+    // key                    stands for           SS3 letter
+    {kitty::kKeypad0,         U('0'),              'p'},
+    {kitty::kKeypad0 + 1,     U('1'),              'q'},
+    {kitty::kKeypad0 + 2,     U('2'),              'r'},
+    {kitty::kKeypad0 + 3,     U('3'),              's'},
+    {kitty::kKeypad0 + 4,     U('4'),              't'},
+    {kitty::kKeypad0 + 5,     U('5'),              'u'},
+    {kitty::kKeypad0 + 6,     U('6'),              'v'},
+    {kitty::kKeypad0 + 7,     U('7'),              'w'},
+    {kitty::kKeypad0 + 8,     U('8'),              'x'},
+    {kitty::kKeypad0 + 9,     U('9'),              'y'},
+    {kitty::kKeypadDecimal,   U('.'),              'n'},
+    {kitty::kKeypadDivide,    U('/'),              'o'},
+    {kitty::kKeypadMultiply,  U('*'),              'j'},
+    {kitty::kKeypadSubtract,  U('-'),              'm'},
+    {kitty::kKeypadAdd,       U('+'),              'k'},
+    {kitty::kKeypadEnter,     U(kitty::kEnterKey), 'M'},
+    {kitty::kKeypadEqual,     U('='),              'X'},
+    {kitty::kKeypadSeparator, U(','),              'l'},
+    {kitty::kKeypadLeft,      Letter('D'),         0},
+    {kitty::kKeypadLeft + 1,  Letter('C'),         0},
+    {kitty::kKeypadLeft + 2,  Letter('A'),         0},
+    {kitty::kKeypadLeft + 3,  Letter('B'),         0},
+    {kitty::kKeypadLeft + 4,  Tilde(5),            0},
+    {kitty::kKeypadLeft + 5,  Tilde(6),            0},
+    {kitty::kKeypadLeft + 6,  Letter('H'),         0},
+    {kitty::kKeypadLeft + 7,  Letter('F'),         0},
+    {kitty::kKeypadLeft + 8,  Tilde(2),            0},
+    {kitty::kKeypadDelete,    Tilde(3),            0},
 };
 
 template <typename Table, typename Match>
@@ -119,7 +134,8 @@ NamedKey NamedKeyOfForm(WireForm form) {
 
 const NamedKeyRow* XtermLetterKey(char final_byte) {
   return FindRow(kNamedKeys, [final_byte](const NamedKeyRow& row) {
-    const bool letter = row.xterm.style == XtermStyle::kCursor || row.xterm.style == XtermStyle::kFunction;
+    const XtermStyle style = row.xterm.style;
+    const bool letter = style == XtermStyle::kCursor || style == XtermStyle::kFunction;
     return letter && row.xterm.wire.final_byte == final_byte;
   });
 }
@@ -135,7 +151,8 @@ const KeypadRow* KeypadRowOf(uint32_t number) {
 }
 
 const KeypadRow* KeypadRowOfApplication(char letter) {
-  return FindRow(kKeypad, [letter](const KeypadRow& row) { return row.application != 0 && row.application == letter; });
+  if (letter == 0) return nullptr;
+  return FindRow(kKeypad, [letter](const KeypadRow& row) { return row.application == letter; });
 }
 
 }  // namespace dialmap
