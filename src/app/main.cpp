@@ -2,7 +2,8 @@
 // three roads. The exit status is 0 for a run that ended as it should
 // (words that cannot be answered included), 1 when a data file is
 // missing or cannot be read, the output cannot be written or the road
-// cannot run here.
+// cannot run here; /R ends with the status of its session's shell.
+// app/roads.h has every way out.
 #include <unistd.h>
 
 #include <cerrno>

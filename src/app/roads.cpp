@@ -30,7 +30,6 @@ int RunRoad(Program& p, BackEnd& back_end) {
         return RunResidentRoad(p);
     }
   } catch (const RunFinished&) {
-  } catch (const SessionEnded&) {
   }
   return 0;
 }

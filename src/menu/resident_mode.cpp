@@ -60,8 +60,7 @@ bool Install(Program& p) {
   console.WriteLine("");
   console.WriteLine("");
   console.WriteLine("DIALMAP uninstalled!");
-  Services(p).EndProgram();
-  throw ProgramEnded{};
+  throw ProgramEnded{Services(p).EndProgram()};
 }
 
 [[noreturn]] void ExplainStaying(Program& p) {
@@ -77,18 +76,20 @@ bool Install(Program& p) {
 }  // namespace
 
 int RunResidentRoad(Program& p) {
-  if (!Install(p)) return 0;
-  SleepUntilHotKey(p);
-  for (bool first = true;; first = false) {
-    try {
-      if (first) PrepareScreen(p);
-      MainMenu(p);
-    } catch (const RunFinished&) {
-      // FinishRun of a resident run: back to sleep.
-    } catch (const ProgramEnded&) {
-      return 0;
-    }
+  try {
+    if (!Install(p)) return 0;
     SleepUntilHotKey(p);
+    for (bool first = true;; first = false) {
+      try {
+        if (first) PrepareScreen(p);
+        MainMenu(p);
+      } catch (const RunFinished&) {
+        // FinishRun of a resident run: back to sleep.
+      }
+      SleepUntilHotKey(p);
+    }
+  } catch (const ProgramEnded& ended) {
+    return ended.status;
   }
 }
 

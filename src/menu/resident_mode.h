@@ -16,13 +16,11 @@ inline constexpr HotKeyDefinition kHotKey{0x07, 0x00, 0x78};
 inline constexpr Registers kQueryValue{0xD1A1, 0xD1A1};
 inline constexpr Registers kAnswerValue{0xA1D1, 0xA1D1};
 
-// Thrown when a granted uninstall has ended the program.
-struct ProgramEnded {};
-
 // The resident road: installs (or finds a resident copy and ends), then
 // runs PrepareScreen and the menu at the first activation and the menu
-// alone at every later one. Returns the exit status. Throws
-// ResidentFailure when the program cannot go resident.
+// alone at every later one. Returns the exit status: 0, or the one the
+// services end the program with (ProgramEnded). Throws ResidentFailure
+// when the program cannot go resident.
 int RunResidentRoad(Program& p);
 
 // Sleeps, answering other copies' installation queries, until the hot key;

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "platform/kitty_keys.h"
+#include "platform/named_key_table.h"
 #include "platform/pc_keys.h"
 #include "text/cp437.h"
 
@@ -37,39 +38,20 @@ struct Outcome {
   std::optional<Key> key;
 };
 
+// The cursor and function keys' CSI and SS3 letters come from the named
+// key table (CSI <parameters> <letter>: the parameters, modifiers, do not
+// matter); beyond them, Shift+Tab and rxvt's shifted (CSI) and control
+// (SS3) arrows.
 struct FinalKey {
   char final_byte;
   char scan;
 };
-
-// CSI <parameters> <final>; the parameters (modifiers) do not matter.
-constexpr FinalKey kCsiFinals[] = {
-    {'A', key::kUp},   {'B', key::kDown},  {'C', key::kRight}, {'D', key::kLeft},
-    {'H', key::kHome}, {'F', key::kEnd},   {'Z', pc_key::kShiftTab},
-    // F1-F4 with a modifier: CSI 1 ; <modifier> P
-    {'P', key::kF1},   {'Q', key::kF1 + 1}, {'R', key::kF1 + 2}, {'S', key::kF1 + 3},
-    // rxvt's shifted arrows
-    {'a', key::kUp},   {'b', key::kDown},  {'c', key::kRight}, {'d', key::kLeft},
+constexpr FinalKey kCsiExtras[] = {
+    {'Z', pc_key::kShiftTab},
+    {'a', key::kUp}, {'b', key::kDown}, {'c', key::kRight}, {'d', key::kLeft},
 };
-
-// SS3 <final>: cursor keys in application mode, F1-F4.
-constexpr FinalKey kSs3Finals[] = {
-    {'A', key::kUp},   {'B', key::kDown}, {'C', key::kRight},     {'D', key::kLeft},
-    {'H', key::kHome}, {'F', key::kEnd},  {'P', key::kF1},        {'Q', key::kF1 + 1},
-    {'R', key::kF1 + 2}, {'S', key::kF1 + 3},
-    // rxvt's control arrows
-    {'a', key::kUp},   {'b', key::kDown}, {'c', key::kRight},     {'d', key::kLeft},
-};
-
-// SS3 <final> of the keypad in application mode: the keys' own characters.
-struct FinalChar {
-  char final_byte;
-  char ch;
-};
-constexpr FinalChar kSs3Keypad[] = {
-    {'M', key::kEnter}, {'X', '='}, {'j', '*'}, {'k', '+'}, {'l', ','}, {'m', '-'},
-    {'n', '.'},         {'o', '/'}, {'p', '0'}, {'q', '1'}, {'r', '2'}, {'s', '3'},
-    {'t', '4'},         {'u', '5'}, {'v', '6'}, {'w', '7'}, {'x', '8'}, {'y', '9'},
+constexpr FinalKey kSs3Extras[] = {
+    {'a', key::kUp}, {'b', key::kDown}, {'c', key::kRight}, {'d', key::kLeft},
 };
 
 bool InRange(char c, int low, int high) {
@@ -78,8 +60,9 @@ bool InRange(char c, int low, int high) {
 }
 
 template <typename Table>
-std::optional<Key> ExtendedFor(const Table& table, char final_byte) {
-  for (const auto& entry : table) {
+std::optional<Key> LetterKey(const Table& extras, char final_byte) {
+  if (const NamedKeyRow* row = XtermLetterKey(final_byte)) return row->pc.ToKey();
+  for (const auto& entry : extras) {
     if (entry.final_byte == final_byte) return key::Extended(entry.scan);
   }
   return std::nullopt;
@@ -111,18 +94,20 @@ std::optional<Key> CsiKey(std::string_view sequence) {
   for (char c : parameters) {
     if (InRange(c, 0x3C, 0x3F) || InRange(c, 0x20, 0x2F)) return std::nullopt;
   }
-  if (!IsRxvtNumberFinal(final_byte)) return ExtendedFor(kCsiFinals, final_byte);
+  if (!IsRxvtNumberFinal(final_byte)) return LetterKey(kCsiExtras, final_byte);
   KittyKeyEvent event;
   event.number = static_cast<uint32_t>(FirstNumber(parameters));
   event.final_byte = '~';
   return ProgramKeyOf(event);
 }
 
+// The keypad's keys in application mode as their characters, then the
+// cursor and function keys.
 std::optional<Key> Ss3Key(char final_byte) {
-  for (const FinalChar& entry : kSs3Keypad) {
-    if (entry.final_byte == final_byte) return key::Char(entry.ch);
+  if (const KeypadRow* row = KeypadRowOfApplication(final_byte)) {
+    return key::Char(static_cast<char>(row->main.number));
   }
-  return ExtendedFor(kSs3Finals, final_byte);
+  return LetterKey(kSs3Extras, final_byte);
 }
 
 // `body` follows the ESC [ or ESC O: parameter and intermediate bytes

@@ -20,10 +20,14 @@ namespace dialmap {
 
 enum class KeySource { kPipe, kTerminal };
 
+// How long the start of a key sequence waits for its rest before it is
+// taken as it is: a lone Esc is then the Esc key. Every reader of a
+// terminal's keys waits this long (the resident host longer on a
+// kitty-protocol terminal, hot_key_plan.h).
+inline constexpr int kEscTimeoutMs = 25;
+
 class KeyParser {
  public:
-  static constexpr int kEscTimeoutMs = 25;
-
   explicit KeyParser(KeySource source) : source_(source) {}
 
   std::vector<Key> Feed(std::string_view bytes);

@@ -90,69 +90,9 @@ bool DecodeTextField(std::string_view field, KittyKeyEvent& event) {
   }
 }
 
-struct WireKey {
-  uint32_t number;
-  char final_byte;
-  NamedKey named;
-};
-constexpr WireKey kWireKeys[] = {
-    {kitty::kEscapeKey, 'u', NamedKey::kEscape}, {kitty::kEnterKey, 'u', NamedKey::kEnter},
-    {kitty::kTabKey, 'u', NamedKey::kTab},       {kitty::kBackspaceKey, 'u', NamedKey::kBackspace},
-    {2, '~', NamedKey::kInsert},    {3, '~', NamedKey::kDelete},
-    {1, '~', NamedKey::kHome},      {7, '~', NamedKey::kHome},     {1, 'H', NamedKey::kHome},
-    {4, '~', NamedKey::kEnd},       {8, '~', NamedKey::kEnd},      {1, 'F', NamedKey::kEnd},
-    {5, '~', NamedKey::kPageUp},    {6, '~', NamedKey::kPageDown},
-    {1, 'A', NamedKey::kUp},        {1, 'B', NamedKey::kDown},
-    {1, 'C', NamedKey::kRight},     {1, 'D', NamedKey::kLeft},
-    {1, 'E', NamedKey::kKeypadBegin}, {kitty::kKeypadBegin, 'u', NamedKey::kKeypadBegin},
-    {kitty::kKeypadBegin, '~', NamedKey::kKeypadBegin},
-    {1, 'P', NamedKey::kF1},  {11, '~', NamedKey::kF1},  {1, 'Q', NamedKey::kF2}, {12, '~', NamedKey::kF2},
-    {1, 'R', NamedKey::kF3},  {13, '~', NamedKey::kF3},  {1, 'S', NamedKey::kF4}, {14, '~', NamedKey::kF4},
-    {15, '~', NamedKey::kF5}, {17, '~', NamedKey::kF6},  {18, '~', NamedKey::kF7},
-    {19, '~', NamedKey::kF8}, {20, '~', NamedKey::kF9},  {21, '~', NamedKey::kF10},
-    {23, '~', NamedKey::kF11}, {24, '~', NamedKey::kF12},
-    {29, '~', NamedKey::kMenu}, {kitty::kMenuKey, 'u', NamedKey::kMenu},
-};
-
-// Keypad keys by what they stand for: a character, or a main key's wire form.
-struct KeypadKey {
-  uint32_t number;
-  uint32_t main_number;
-  char main_final;
-};
-constexpr KeypadKey kKeypadKeys[] = {
-    {kitty::kKeypadDecimal, '.', 'u'},  {kitty::kKeypadDivide, '/', 'u'},
-    {kitty::kKeypadMultiply, '*', 'u'}, {kitty::kKeypadSubtract, '-', 'u'},
-    {kitty::kKeypadAdd, '+', 'u'},      {kitty::kKeypadEnter, kitty::kEnterKey, 'u'},
-    {kitty::kKeypadEqual, '=', 'u'},    {kitty::kKeypadSeparator, ',', 'u'},
-    {57417, 1, 'D'}, {57418, 1, 'C'}, {57419, 1, 'A'}, {57420, 1, 'B'}, {57421, 5, '~'},
-    {57422, 6, '~'}, {57423, 1, 'H'}, {57424, 1, 'F'}, {57425, 2, '~'}, {57426, 3, '~'},
-};
-
-struct NamedProgramKey {
-  NamedKey named;
-  Key key;
-};
-const NamedProgramKey kNamedProgramKeys[] = {
-    {NamedKey::kEscape, key::Char(key::kEsc)},      {NamedKey::kEnter, key::Char(key::kEnter)},
-    {NamedKey::kTab, key::Char(key::kTab)},         {NamedKey::kBackspace, key::Char(key::kBackspace)},
-    {NamedKey::kInsert, key::Extended(key::kInsert)}, {NamedKey::kDelete, key::Extended(key::kDelete)},
-    {NamedKey::kHome, key::Extended(key::kHome)},   {NamedKey::kEnd, key::Extended(key::kEnd)},
-    {NamedKey::kPageUp, key::Extended(key::kPageUp)}, {NamedKey::kPageDown, key::Extended(key::kPageDown)},
-    {NamedKey::kUp, key::Extended(key::kUp)},       {NamedKey::kDown, key::Extended(key::kDown)},
-    {NamedKey::kRight, key::Extended(key::kRight)}, {NamedKey::kLeft, key::Extended(key::kLeft)},
-    {NamedKey::kF11, key::Extended(pc_key::kF11)},  {NamedKey::kF12, key::Extended(pc_key::kF12)},
-};
-
 std::optional<Key> ProgramKeyOfNamed(NamedKey named, int modifiers) {
-  if (named == NamedKey::kTab && (modifiers & kitty::kShift)) return key::Extended(pc_key::kShiftTab);
-  if (named >= NamedKey::kF1 && named <= NamedKey::kF10) {
-    return key::Extended(static_cast<char>(key::kF1 + static_cast<int>(named) - static_cast<int>(NamedKey::kF1)));
-  }
-  for (const NamedProgramKey& entry : kNamedProgramKeys) {
-    if (entry.named == named) return entry.key;
-  }
-  return std::nullopt;
+  if (const ModifiedForm* modified = ModifiedFormOf(named, modifiers)) return modified->pc.ToKey();
+  return RowOf(named)->pc.ToKey();
 }
 
 // What the key types: its text, else its key with Shift applied.
@@ -198,12 +138,7 @@ bool IsModifierKey(const KittyKeyEvent& event) {
          (n >= kitty::kCapsLockKey && n <= kitty::kNumLockKey);
 }
 
-NamedKey NamedKeyOf(const KittyKeyEvent& event) {
-  for (const WireKey& entry : kWireKeys) {
-    if (entry.number == event.number && entry.final_byte == event.final_byte) return entry.named;
-  }
-  return NamedKey::kOther;
-}
+NamedKey NamedKeyOf(const KittyKeyEvent& event) { return NamedKeyOfForm({event.number, event.final_byte}); }
 
 bool IsKeypadKey(const KittyKeyEvent& event) {
   if (event.final_byte == '~') return event.number == kitty::kKeypadBegin;
@@ -215,16 +150,9 @@ KittyKeyEvent MainKeyOf(const KittyKeyEvent& event) {
   KittyKeyEvent main = event;
   main.shifted = 0;
   main.base_layout = 0;
-  if (event.number < kitty::kKeypad0 + 10) {
-    main.number = '0' + (event.number - kitty::kKeypad0);
-    return main;
-  }
-  for (const KeypadKey& entry : kKeypadKeys) {
-    if (entry.number == event.number) {
-      main.number = entry.main_number;
-      main.final_byte = entry.main_final;
-    }
-  }
+  const KeypadRow* row = KeypadRowOf(event.number);
+  main.number = row->main.number;
+  main.final_byte = row->main.final_byte;
   return main;
 }
 

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "platform/key_codes.h"
+#include "platform/named_key_table.h"
 
 namespace dialmap {
 
@@ -79,7 +80,6 @@ inline constexpr uint32_t kKeypadDelete = 57426;
 inline constexpr uint32_t kKeypadBegin = 57427;
 // Numbers from here on are functional keys, not characters.
 inline constexpr uint32_t kFirstFunctional = 57344;
-inline constexpr uint32_t kLastFunctional = 63743;
 
 }  // namespace kitty
 
@@ -100,17 +100,6 @@ struct KittyKeyEvent {
   bool operator==(const KittyKeyEvent&) const = default;
 };
 
-// The keys that have a name of their own, whichever of their wire forms
-// came (Home is CSI H, CSI 1 ~ or CSI 7 ~; F3 CSI 13 ~ or CSI R).
-enum class NamedKey : uint8_t {
-  kOther,  // a text key, a keypad key, a modifier or another functional key
-  kEscape, kEnter, kTab, kBackspace,
-  kInsert, kDelete, kHome, kEnd, kPageUp, kPageDown,
-  kUp, kDown, kRight, kLeft, kKeypadBegin,
-  kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
-  kMenu,
-};
-
 // Decodes one whole control sequence, from its ESC to its final byte.
 // nullopt for anything that is not a key event: the answer to a flags
 // query (CSI ? flags u), cursor reports (CSI row;col R), focus reports,
@@ -119,6 +108,8 @@ enum class NamedKey : uint8_t {
 // or with an event type.
 std::optional<KittyKeyEvent> DecodeKittyKey(std::string_view sequence);
 
+// The named key an event is (by its number and final byte); kOther for
+// the others.
 NamedKey NamedKeyOf(const KittyKeyEvent& event);
 
 // A keypad key (kKeypad0 to kKeypadBegin) as the main key it stands for:

@@ -52,17 +52,20 @@ class ResidentServices {
   // whose query woke us last. Returns at the next activation with its
   // registers: the wake-up query's for a query, anything else for the hot
   // key. Throws ResidentFailure when the program cannot go resident, and
-  // SessionEnded when what it is resident in has ended.
+  // ProgramEnded when what it is resident in has ended.
   virtual Registers Sleep(Registers answer, const SwapRequest& swap) = 0;
   virtual bool CanUninstall() = 0;
-  // Leaves memory: the hot key and the query are dead from here on. Returns
-  // when the program may end.
-  virtual void EndProgram() = 0;
+  // Leaves memory: the hot key and the query are dead from here on.
+  // Returns when the program may end, with the status it ends with.
+  virtual int EndProgram() = 0;
 };
 
-// What the program was resident in has ended (the session's shell exited):
-// the program ends with it.
-struct SessionEnded {};
+// The resident program has ended: uninstalled, or what it was resident in
+// has ended (the session's shell exited). The resident road returns
+// `status` (the session host gives the shell's, as `script -e` does).
+struct ProgramEnded {
+  int status = 0;
+};
 
 // Going resident failed after the banner (the swap file, the session).
 struct ResidentFailure : std::runtime_error {

@@ -72,8 +72,12 @@ TEST_F(BatchE2eTest, ThreeWordsAnsweredInOrderAcrossPages) {
     listing_ended = listing_ended || session.screen().Contains(" 999 - ");
     city_answered = city_answered || session.screen().Contains("VAN NUYS (818 area code) (LOCAL)");
     if (session.screen().Contains(" 555 ") && city_answered) break;
+    // A page is one write, taken in whole: once the screen differs, the
+    // next page is there.
+    const std::string page = session.screen().Dump();
     session.Send(" ");
-    ASSERT_TRUE(session.WaitQuiet());
+    ASSERT_TRUE(session.WaitFor([&](const TerminalEmulator& t) { return t.Dump() != page; },
+                                "the next page"));
   }
   EXPECT_TRUE(listing_ended);
   EXPECT_TRUE(city_answered);

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "e2e/harness/menu_screen.h"
 #include "e2e/harness/piped_run.h"
 #include "e2e/harness/pty_session.h"
 #include "e2e/harness/temp_data_dir.h"
@@ -178,7 +179,7 @@ TEST(CommandLineE2eTest, FramesAndShadesGoThroughTheLineDrawingSetOutsideUtf8) {
   dir.CopySampleData();
   PtySession session = StartMenu(dir, {}, {{"LC_ALL", "C"}});
   ASSERT_TRUE(session.WaitForText("9) Exit to DOS"));
-  ASSERT_TRUE(session.WaitQuiet());
+  ASSERT_TRUE(WaitForWholeMenu(session));
   EXPECT_EQ(session.TextAt(6, 18, 3), "┌──");
   EXPECT_EQ(session.TextAt(7, 18, 1), "│");
   EXPECT_EQ(session.TextAt(1, 1, 3), "▒▒▒");
@@ -202,7 +203,7 @@ TEST(CommandLineE2eTest, NoColorGivesMonochromePens) {
     SCOPED_TRACE(std::string("NO_COLOR=") + no_color);
     PtySession session = StartMenu(dir, {}, {{"NO_COLOR", no_color}});
     ASSERT_TRUE(session.WaitForText("9) Exit to DOS"));
-    ASSERT_TRUE(session.WaitQuiet());
+    ASSERT_TRUE(WaitForWholeMenu(session));
     const std::string& bytes = session.output();
     const std::regex sgr("\x1b\\[([0-9;]*)m");
     bool coloured = false;
@@ -221,7 +222,12 @@ TEST(CommandLineE2eTest, NoColorGivesMonochromePens) {
     }
     session.Type("4");
     ASSERT_TRUE(session.WaitForText("Current foreground color:"));
-    ASSERT_TRUE(session.WaitQuiet());
+    // Drawn row by row over the menu: whole once its last row has lost the
+    // menu's backdrop.
+    const auto whole = [](const TerminalEmulator& t) {
+      return t.Contains("to save") && t.TextAt(25, 80, 1) == " ";
+    };
+    ASSERT_TRUE(session.WaitFor(whole, "the whole colour screen"));
     EXPECT_EQ(session.TextAt(4, 38, 1), "▲");  // under light grey's sample
     if (monochrome) {
       EXPECT_NE(rendition(4, 38), std::pair(0, 0));

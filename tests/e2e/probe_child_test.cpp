@@ -29,7 +29,7 @@ TEST(ProbeChildTest, KnownScreensEqualTheReferenceOnBothBuffers) {
   TerminalEmulator reference(25, 80);
   reference.Feed(probe::DrawBytes(probe::Screen::kMain, 25, 80));
   ASSERT_TRUE(session.WaitForText("DIALMAP PROBE MAIN SCREEN"));
-  ASSERT_TRUE(session.WaitQuiet());
+  ASSERT_TRUE(log.Mark(session));
   EXPECT_TRUE(SameScreen(session.screen(), reference));
   EXPECT_FALSE(session.cursor().visible);
   EXPECT_EQ(session.screen().modes().margin_top(), 4);
@@ -38,7 +38,8 @@ TEST(ProbeChildTest, KnownScreensEqualTheReferenceOnBothBuffers) {
   for (const char* command : {"draw alt", "alt off"}) {
     session.Type(std::string(command) + "\r");
     reference.Feed(*probe::OutputOf(command, 25, 80));
-    ASSERT_TRUE(session.WaitQuiet());
+    ASSERT_TRUE(log.WaitForReceived(session, std::string(command) + "\r"));
+    ASSERT_TRUE(log.Mark(session));
     EXPECT_TRUE(SameScreen(session.screen(), reference)) << command;
   }
   // A screen that differs is told apart, cell and mode.
@@ -85,6 +86,30 @@ TEST(ProbeChildTest, FloodsReportsItsSizeRunsAJobAndExits) {
   session.Type("exit 7\r");
   ASSERT_TRUE(session.WaitForExit());
   EXPECT_EQ(session.exit_status(), ExitStatus::Exited(7));
+}
+
+// A marker comes once the probe has done what it read, while a job runs
+// too, and shows nothing; a size marker comes with each new size.
+TEST(ProbeChildTest, MarkersComeAfterWhatItHasDoneAndShowNothing) {
+  ProbeLog log;
+  PtySession session(Probe(log, "prompt"));
+  ASSERT_TRUE(session.WaitForText("probe$"));
+  session.Type("flood 3000\r");
+  ASSERT_TRUE(log.WaitForReceived(session, "flood 3000\r"));
+  ASSERT_TRUE(log.Mark(session));
+  EXPECT_NE(session.output().find(probe::FloodDone(3000)), std::string::npos);
+  const size_t from = session.output().size();
+  session.Resize(30, 100);
+  EXPECT_TRUE(log.WaitForSize(session, from, 30, 100));
+
+  session.Type("run read line\r");
+  ASSERT_TRUE(log.WaitForReceived(session, "run read line\r"));
+  ASSERT_TRUE(log.Mark(session));
+  EXPECT_EQ(session.output().find("[exit"), std::string::npos) << "the job still runs";
+  session.Type("\r");
+  ASSERT_TRUE(session.WaitForText("[exit 0]"));
+  EXPECT_FALSE(session.screen().Contains("probe mark")) << session.screen().Dump();
+  EXPECT_FALSE(session.screen().Contains("7777")) << session.screen().Dump();
 }
 
 }  // namespace

@@ -72,7 +72,11 @@ TEST_F(ProgramE2eTest, EverySystemTerminalIsDescribed) {
     if (smcup.empty()) continue;
     SCOPED_TRACE("TERM=" + term);
     PtySession session(Batch({{"TERM", term}}));
-    ASSERT_TRUE(session.WaitForText("555-1234"));
+    // In the bytes, not on the screen: the test's emulator misreads the
+    // cursor moves of some of these terminals, and a later row may be
+    // drawn over the answer before the screen is looked at.
+    const auto answered = [&] { return session.output().find("555-1234") != std::string::npos; };
+    ASSERT_TRUE(session.WaitUntil(answered, "the answer in the program's output"));
     session.Send("x");
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_NE(session.output().find(smcup), std::string::npos) << Printable(session.output());
@@ -146,6 +150,7 @@ TEST_F(ProgramE2eTest, AWriteLockOfAnotherProgramIsWaitedFor) {
   dialmap::testing::LockHeldElsewhere lock(dir.PathOf("dialmap.dat"), F_WRLCK);
   ASSERT_TRUE(lock.held());
   PtySession session(Batch());
+  // Only quiet can say that the answer waits for the lock.
   ASSERT_TRUE(session.WaitQuiet(Milliseconds(300)));
   EXPECT_EQ(session.output().find("555-1234"), std::string::npos);
   lock.Release();  // gives the lock up

@@ -46,6 +46,7 @@ TEST_F(PtyTeeTest, RelaysBothWaysLogsTheOutputAndPassesTheSizeAndTheStatus) {
 
 TEST_F(PtyTeeTest, WithASizeTheProgramStartsOnceTheTerminalHasIt) {
   PtySession session(Tee({"--size", "30x100"}, "size"));
+  // Only quiet can say that the program has not started.
   ASSERT_TRUE(session.WaitQuiet());
   EXPECT_EQ(session.output(), "");
   session.Resize(30, 100);

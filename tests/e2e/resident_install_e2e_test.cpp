@@ -88,7 +88,7 @@ TEST(ResidentInstallE2eTest, UninstallGrantedLeavesTheShellRunningWithoutTheHotK
   ASSERT_TRUE(r.WaitForMenu());
   s.Type("u");
   ASSERT_TRUE(s.WaitForText("DIALMAP uninstalled!"));
-  ASSERT_TRUE(s.WaitQuiet());
+  ASSERT_TRUE(r.log().Mark(s)) << "relayed again: the host is done";
   EXPECT_FALSE(s.alt_screen());
   // From the cursor after the prompt: that line ended, an empty one, the text.
   EXPECT_EQ(s.RowText(5), "probe$");
@@ -129,12 +129,34 @@ TEST(ResidentInstallE2eTest, TheShellsEndEndsTheSessionThoughAJobItLeftHoldsTheP
   ExpectGivenBack(r);
 }
 
+// As script -e does: the shell's status is the host's, resident or
+// uninstalled before the shell ended.
+TEST(ResidentInstallE2eTest, TheSessionEndsWithItsShellsStatus) {
+  for (bool uninstalled : {false, true}) {
+    SCOPED_TRACE(uninstalled ? "uninstalled first" : "resident");
+    ResidentSession r;
+    PtySession& s = r.session();
+    ASSERT_TRUE(r.WaitInstalled());
+    if (uninstalled) {
+      r.Chord();
+      ASSERT_TRUE(r.WaitForMenu());
+      s.Type("u");
+      ASSERT_TRUE(s.WaitForText("DIALMAP uninstalled!"));
+    }
+    r.Command("exit 3");
+    ASSERT_TRUE(s.WaitForExit());
+    EXPECT_EQ(s.exit_status(), ExitStatus::Exited(3));
+    EXPECT_TRUE(SameTermios(s.CurrentTermios(), s.initial_termios()));
+  }
+}
+
 TEST(ResidentInstallE2eTest, UninstallRefusedWhileAnotherProgramHoldsTheTerminal) {
   ResidentSession r;
   PtySession& s = r.session();
   ASSERT_TRUE(r.WaitInstalled());
   r.Command("run sleep 30");
-  ASSERT_TRUE(s.WaitQuiet());
+  ASSERT_TRUE(r.log().WaitForReceived(s, "run sleep 30\r"));
+  ASSERT_TRUE(r.log().Mark(s)) << "the job runs";
   const std::string before = s.screen().Dump();
   r.Chord();
   ASSERT_TRUE(r.WaitForMenu());
@@ -148,7 +170,7 @@ TEST(ResidentInstallE2eTest, UninstallRefusedWhileAnotherProgramHoldsTheTerminal
   EXPECT_EQ(s.RowText(5),
             "The program will remain in memory, and can be popped up with [CTRL][SHIFT].");
   s.keyboard().Tap('x');
-  ASSERT_TRUE(s.WaitQuiet());
+  ASSERT_TRUE(r.log().Mark(s)) << "relayed again: the screen is back";
   EXPECT_EQ(s.screen().Dump(), before);
   EXPECT_TRUE(r.StateFileExists());
   r.Chord();

@@ -16,12 +16,13 @@ void TypeAndFeed(ResidentSession& resident, TerminalEmulator& reference,
   reference.Feed(*probe::OutputOf(command, reference.rows(), reference.cols()));
 }
 
-// Waiting for the first equal screen is not enough: the restore may still
-// be on its way.
-::testing::AssertionResult SettlesOn(PtySession& session, const TerminalEmulator& expected) {
+// The first equal screen says that the probe has read what was typed, not
+// that all it wrote (or the host's restore) has come: its marker says that.
+::testing::AssertionResult SettlesOn(ResidentSession& resident, const TerminalEmulator& expected) {
+  PtySession& session = resident.session();
   session.WaitFor([&](const TerminalEmulator& t) { return SameScreen(t, expected); },
                   "the reference screen");
-  session.WaitQuiet();
+  if (auto marked = resident.log().Mark(session); !marked) return marked;
   return SameScreen(session.terminal(), expected);
 }
 

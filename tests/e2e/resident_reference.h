@@ -22,8 +22,8 @@ std::string BannerBytes();
 void TypeAndFeed(ResidentSession& resident, TerminalEmulator& reference,
                  std::string_view command);
 
-// The session's terminal the same as `expected` once it has settled; the
-// differences otherwise.
-::testing::AssertionResult SettlesOn(PtySession& session, const TerminalEmulator& expected);
+// The session's terminal the same as `expected` once it has settled: the
+// same screen came, then the probe's marker; the differences otherwise.
+::testing::AssertionResult SettlesOn(ResidentSession& resident, const TerminalEmulator& expected);
 
 }  // namespace dialmap::e2e

@@ -91,33 +91,32 @@ TEST_P(ResidentRestoreTest, TheScreenComesBackAsTheChildLeftIt) {
   const RestoreCase& c = GetParam();
   const std::string draw = c.screen == Screen::kMain ? "draw main" : "draw alt";
   ResidentSession resident({.init = "prompt", .rows = c.rows, .cols = c.cols});
-  PtySession& session = resident.session();
   ASSERT_TRUE(resident.WaitInstalled());
   TerminalEmulator reference(c.rows, c.cols);
   reference.Feed(BannerBytes() + std::string(probe::kPrompt));
   if (c.before != nullptr) TypeAndFeed(resident, reference, c.before);
   TypeAndFeed(resident, reference, draw);
-  ASSERT_TRUE(SettlesOn(session, reference)) << "before the menu";
+  ASSERT_TRUE(SettlesOn(resident, reference)) << "before the menu";
 
   const std::string received = resident.log().Bytes();
   resident.Chord();
   ASSERT_TRUE(resident.WaitForMenu());
   ASSERT_TRUE(c.visit(resident));
   ASSERT_TRUE(resident.LeaveMenu());
-  EXPECT_TRUE(SettlesOn(session, reference)) << "after the menu";
+  EXPECT_TRUE(SettlesOn(resident, reference)) << "after the menu";
   EXPECT_EQ(Printable(resident.log().Bytes()), Printable(received));
 
   // Margins, origin mode, the pen and G1 still in force where the child
   // set them: the next output lands as it would have.
   TypeAndFeed(resident, reference, "write \\e[2;3Hafter\\x0eqq\\x0f\\e[99;1H\\n\\nlast");
-  EXPECT_TRUE(SettlesOn(session, reference)) << "the child's next output";
+  EXPECT_TRUE(SettlesOn(resident, reference)) << "the child's next output";
   if (c.before != nullptr) {
     TypeAndFeed(resident, reference, "write \\e8@");
-    EXPECT_TRUE(SettlesOn(session, reference)) << "the cursor the child saved";
+    EXPECT_TRUE(SettlesOn(resident, reference)) << "the cursor the child saved";
   }
   if (c.screen == Screen::kAlternate) {
     TypeAndFeed(resident, reference, "alt off");
-    EXPECT_TRUE(SettlesOn(session, reference)) << "the main screen under the alternate one";
+    EXPECT_TRUE(SettlesOn(resident, reference)) << "the main screen under the alternate one";
   }
 }
 

@@ -2,12 +2,18 @@
 
 #include <sys/stat.h>
 
+#include "e2e/harness/menu_screen.h"
+
 namespace dialmap::e2e {
 
 bool ResidentMenuShown(const TerminalEmulator& t, int top) {
   return t.TextAt(top + 1, 20, 12) == "DIALMAP v4.0" &&
          t.TextAt(top + 12, 28, 14) == "9) Exit to DOS" &&
          t.TextAt(top + 14, 31, 19) == " [U] Uninstall TSR ";
+}
+
+bool ResidentMenuDrawnWhole(const TerminalEmulator& t, int rows) {
+  return ResidentMenuShown(t) && MenuDrawnWhole(t, rows);
 }
 
 ResidentDirs::ResidentDirs() {
@@ -51,9 +57,14 @@ void ResidentSession::Chord() {
                            "the resident menu with its top border on row " + std::to_string(top));
 }
 
+::testing::AssertionResult ResidentSession::WaitForWholeMenu() {
+  return session_->WaitFor([](const TerminalEmulator& t) { return ResidentMenuDrawnWhole(t); },
+                           "the whole resident menu");
+}
+
 ::testing::AssertionResult ResidentSession::LeaveMenu() {
   session_->keyboard().Tap(kitty_keys::kEscape);
-  return session_->WaitQuiet();
+  return log_.Mark(*session_);
 }
 
 void ResidentSession::Command(std::string_view line) {

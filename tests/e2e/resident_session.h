@@ -24,6 +24,9 @@ inline constexpr std::string_view kShellScreen = "user@host:~$ dialmap /R";
 // screen): its title, its last item and the uninstall hint on the bottom
 // border.
 bool ResidentMenuShown(const TerminalEmulator& t, int top = 6);
+// The resident menu of 25 rows, its whole picture come (menu_screen.h);
+// `rows` the terminal rows it is drawn on.
+bool ResidentMenuDrawnWhole(const TerminalEmulator& t, int rows = 25);
 
 // Where a resident run keeps its files: a data directory with the sample
 // data (the program's working directory, its state file there) and a
@@ -64,7 +67,10 @@ class ResidentSession : public ResidentDirs {
   // Left Ctrl and left Shift down, then up (the reverse order).
   void Chord();
   ::testing::AssertionResult WaitForMenu(int top = 6);
-  // Esc at the menu; the session's screen is back when nothing more comes.
+  // The menu of 25 rows on 25 rows, its whole picture come.
+  ::testing::AssertionResult WaitForWholeMenu();
+  // Esc at the menu; the session's screen is back once the probe's marker
+  // has come (the host relays the child again only after its restore).
   ::testing::AssertionResult LeaveMenu();
   // A probe command, typed.
   void Command(std::string_view line);

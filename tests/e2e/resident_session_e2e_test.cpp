@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <numeric>
 #include <regex>
 #include <optional>
@@ -56,6 +57,7 @@ TEST(ResidentSessionE2eTest, OutputHeldWhileTheMenuIsUpFlowsOnWithNothingLost) {
                                 "the flood to begin"));
   resident.Chord();
   ASSERT_TRUE(resident.WaitForMenu());
+  // Only quiet can say that the flood has stopped.
   ASSERT_TRUE(session.WaitQuiet(Milliseconds(500)));
   ASSERT_TRUE(resident.WaitForMenu()) << "still up, the flood frozen";
   const size_t shown = probe::FloodNumbers(session.output()).size();
@@ -81,7 +83,7 @@ TEST(ResidentSessionE2eTest, TheMenuFollowsTheLocaleAndNoColor) {
   const size_t from = session.output().size();
   resident.Chord();
   ASSERT_TRUE(resident.WaitForMenu());
-  ASSERT_TRUE(session.WaitQuiet());
+  ASSERT_TRUE(resident.WaitForWholeMenu());
   EXPECT_EQ(session.TextAt(6, 18, 3), "┌──");
   EXPECT_EQ(session.TextAt(1, 1, 3), "▒▒▒");
   const std::string menu = session.output().substr(from);
@@ -102,7 +104,7 @@ TEST(ResidentSessionE2eTest, TheMenuFollowsTheLocaleAndNoColor) {
   if (::testing::AssertionResult installed = resident.WaitInstalled(); !installed) return installed;
   reference.Feed(BannerBytes() + std::string(probe::kPrompt));
   TypeAndFeed(resident, reference, "draw main");
-  return SettlesOn(resident.session(), reference);
+  return SettlesOn(resident, reference);
 }
 
 struct HostFigures {
@@ -133,7 +135,7 @@ TEST(ResidentSessionE2eTest, TwentyActivationsInARowAreTheSame) {
     SCOPED_TRACE("activation " + std::to_string(i));
     resident.Chord();
     ASSERT_TRUE(resident.WaitForMenu());
-    ASSERT_TRUE(session.WaitQuiet());
+    ASSERT_TRUE(resident.WaitForWholeMenu());
     if (i == 1) first_menu = Picture(session.terminal());
     EXPECT_EQ(Picture(session.terminal()), first_menu);
     session.keyboard().Tap(k::kDown);
@@ -169,6 +171,22 @@ const ResizeCase kResizeCases[] = {
     {"InTheMenuShrunkOnTheAlternateScreen", probe::Screen::kAlternate, true, {{24, 80}, {25, 80}}},
 };
 
+// The menu drawn anew for a resize to `size`, from the output's byte
+// `from` on: its whole picture where the size shows it (24 rows with one
+// row left out), else the size notice that names the size.
+::testing::AssertionResult MenuDrawnAt(PtySession& session, size_t from, TerminalSize size) {
+  const bool shows = size.rows >= 24 && size.cols >= 80;
+  const int last_row = std::min(size.rows, 25);
+  const std::string notice =
+      "this one is " + std::to_string(size.cols) + " x " + std::to_string(size.rows);
+  return session.WaitFor(
+      [&](const TerminalEmulator& t) {
+        if (session.output().size() <= from) return false;
+        return shows ? ResidentMenuDrawnWhole(t, last_row) : t.Contains(notice);
+      },
+      shows ? "the menu drawn again" : "the notice \"" + notice + "\"");
+}
+
 class ResidentResizeTest : public ::testing::TestWithParam<ResizeCase> {};
 
 TEST_P(ResidentResizeTest, TheChildAndTheScreenFollowTheNewSize) {
@@ -179,14 +197,17 @@ TEST_P(ResidentResizeTest, TheChildAndTheScreenFollowTheNewSize) {
   TerminalEmulator reference(25, 80);
   reference.Feed(BannerBytes() + std::string(probe::kPrompt));
   TypeAndFeed(resident, reference, c.screen == probe::Screen::kMain ? "draw main" : "draw alt");
-  ASSERT_TRUE(SettlesOn(session, reference));
-  // The child sees every size while relaying, only the last one after the
-  // menu: so does the reference.
+  ASSERT_TRUE(SettlesOn(resident, reference));
+  // The child sees every size while relaying (its size marker says so),
+  // only the last one after the menu: so does the reference. In the menu
+  // each size has its picture.
   const auto resize = [&] {
     for (const TerminalSize& size : c.sizes) {
+      const size_t from = session.output().size();
       session.Resize(size.rows, size.cols);
       if (!c.in_menu) reference.SetSize(size.rows, size.cols);
-      session.WaitQuiet();
+      EXPECT_TRUE(c.in_menu ? MenuDrawnAt(session, from, size)
+                            : resident.log().WaitForSize(session, from, size.rows, size.cols));
     }
     if (c.in_menu) reference.SetSize(c.sizes.back().rows, c.sizes.back().cols);
   };
@@ -199,9 +220,9 @@ TEST_P(ResidentResizeTest, TheChildAndTheScreenFollowTheNewSize) {
                                         << session.terminal().cols();
   }
   ASSERT_TRUE(resident.LeaveMenu());
-  EXPECT_TRUE(SettlesOn(session, reference)) << "after the menu";
+  EXPECT_TRUE(SettlesOn(resident, reference)) << "after the menu";
   TypeAndFeed(resident, reference, "size");
-  EXPECT_TRUE(SettlesOn(session, reference)) << "the child's size";
+  EXPECT_TRUE(SettlesOn(resident, reference)) << "the child's size";
   const TerminalSize last = c.sizes.back();
   EXPECT_TRUE(session.screen().Contains(
       "size " + std::to_string(last.rows) + "x" + std::to_string(last.cols)));
@@ -240,13 +261,13 @@ void PressTheKeys(PtySession& session) {
 }
 
 // What the probe received after `before`, once it is as long as
-// `expected`, or all of it when no more comes.
+// `expected`; else all that reached it (its marker says so).
 std::string ReceivedAfter(ResidentSession& resident, const std::string& before,
                           std::string_view expected) {
   const ProbeLog& log = resident.log();
   const auto enough = [&] { return log.Bytes().size() >= before.size() + expected.size(); };
   if (!resident.session().WaitUntil(enough, "the keys", kDefaultWait, log.wake_fd())) {
-    resident.session().WaitQuiet();
+    log.Mark(resident.session());  // all that reached it is in the log
   }
   return Printable(log.Bytes().substr(before.size()));
 }
@@ -275,7 +296,7 @@ TEST_P(ResidentChildFlagsTest, KeysComeInTheChildsFlagsAroundTheMenu) {
   ASSERT_TRUE(session.WaitFor(
       [](const TerminalEmulator& t) { return t.TextAt(18, 28, 14) != "9) Exit to DOS"; },
       "the menu to go"));
-  ASSERT_TRUE(session.WaitQuiet());
+  ASSERT_TRUE(log.Mark(session)) << "the session's screen back";
   session.keyboard().Up(k::kEscape);
   PressTheKeys(session);
   const std::string expected = std::string(c.chord) + c.keys;
@@ -304,7 +325,7 @@ TEST(ResidentSessionE2eTest, KeysTypedRightAfterTheMenusLastKeyReachTheSession) 
     SCOPED_TRACE(closing == k::kEscape ? "Esc" : "9");
     resident.Chord();
     ASSERT_TRUE(resident.WaitForMenu());
-    ASSERT_TRUE(session.WaitQuiet());
+    ASSERT_TRUE(resident.WaitForWholeMenu());
     const std::string before = resident.log().Bytes();
     session.Together([&] {
       session.keyboard().Tap(closing);
@@ -323,9 +344,34 @@ TEST(ResidentSessionE2eTest, AKeyEventCutPastTheWaitForItsRestIsNotTypedIntoTheS
   ASSERT_TRUE(resident.WaitInstalled());
   const std::string before = resident.log().Bytes();
   session.Send("\x1b[57442;");
-  ASSERT_TRUE(session.WaitQuiet(Milliseconds(800)));  // the host waits 500 ms for a rest
+  // Only time says it: the host drops the cut event unseen after 500 ms.
+  ASSERT_TRUE(session.WaitQuiet(Milliseconds(800)));
   resident.Command("write after");
   EXPECT_EQ(ReceivedAfter(resident, before, "write after\r"), Printable("write after\r"));
+}
+
+// Stopped from outside while the menu is drawn over a session on the
+// alternate screen (the host goes on at once here: its process group has
+// no job control), the host takes the terminal again on that screen, and
+// the session's screen comes back there when the menu closes.
+TEST(ResidentSessionE2eTest, AStopUnderTheMenuComesBackOnTheSessionsScreen) {
+  ResidentSession resident({.init = "prompt\ndraw alt"});
+  PtySession& session = resident.session();
+  ASSERT_TRUE(session.WaitForText("DIALMAP PROBE ALTERNATE SCREEN"));
+  resident.Chord();
+  ASSERT_TRUE(resident.WaitForMenu());
+  const size_t from = session.output().size();
+  session.Signal(SIGTSTP);
+  ASSERT_TRUE(session.WaitUntil(
+      [&] {
+        const size_t left = session.output().find("\x1b[?1049l", from);
+        return left != std::string::npos &&
+               session.output().find("Exit to DOS", left) != std::string::npos;
+      },
+      "the terminal given back and the menu drawn again"));
+  ASSERT_TRUE(resident.LeaveMenu());
+  EXPECT_TRUE(session.alt_screen());
+  EXPECT_TRUE(session.screen().Contains("DIALMAP PROBE ALTERNATE SCREEN")) << session.Dump();
 }
 
 }  // namespace

@@ -155,9 +155,14 @@ TEST(TerminalE2eTest, TooSmallATerminalSaysWhatItNeedsAndRedrawsWhenItFits) {
   EXPECT_TRUE(DrawnAs(demo, 4, 1, "Black on yellow", {0, 14})) << demo.Dump();
   EXPECT_FALSE(demo.screen().Contains("needs a terminal"));
 
-  // Larger than needed: the screen stays at the top left.
+  // Larger than needed: the screen stays at the top left. The picture is
+  // drawn anew over a cleared screen, its bottom-right '*' last.
+  const size_t from = demo.output().size();
   demo.Resize(30, 100);
-  ASSERT_TRUE(demo.WaitQuiet());
+  const auto redrawn = [&] {
+    return demo.output().size() > from && DrawnAs(demo, 25, 80, "*", {15, 4});
+  };
+  ASSERT_TRUE(demo.WaitUntil(redrawn, "the picture drawn again"));
   EXPECT_TRUE(DrawnAs(demo, 1, 1, "Screen demo", {14, 1})) << demo.Dump();
   EXPECT_TRUE(DrawnAs(demo, 25, 80, "*", {15, 4})) << demo.Dump();
   for (int row = 26; row <= 30; ++row) EXPECT_EQ(demo.RowText(row), "") << demo.Dump();
@@ -214,9 +219,11 @@ TEST(TerminalE2eTest, KeysArriveAsThePcSentThem) {
 TEST(TerminalE2eTest, WaitingForAKeyUsesNoCpu) {
   PtySession demo(Demo());
   ASSERT_TRUE(demo.WaitForText(kPagePrompt));
-  ASSERT_TRUE(demo.WaitQuiet(Milliseconds(300)));
+  // The picture's last cell, the bottom-right '*': the frame is done.
+  ASSERT_TRUE(
+      demo.WaitUntil([&] { return DrawnAs(demo, 25, 80, "*", {15, 4}); }, "the whole picture"));
   const auto before = CpuSeconds(demo.pid());
-  // A second without a key: nothing is drawn and no time is used.
+  // A second without a key: nothing is drawn (only quiet says it), no time is used.
   ASSERT_TRUE(demo.WaitQuiet(Milliseconds(1000)));
   const auto after = CpuSeconds(demo.pid());
   ASSERT_TRUE(before && after);

@@ -57,7 +57,10 @@ class ScriptedResidentServices : public ResidentServices {
     Log("CanUninstall");
     return can_uninstall_;
   }
-  void EndProgram() override { Log("EndProgram"); }
+  int EndProgram() override {
+    Log("EndProgram");
+    return 0;
+  }
 
   const std::vector<std::string>& log() const { return log_; }
   const std::vector<VideoMemory>& screens_at_sleep() const { return screens_at_sleep_; }

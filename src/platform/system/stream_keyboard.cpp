@@ -14,7 +14,7 @@ bool StreamKeyboard::ReadMore() {
   char buffer[256];
   for (;;) {
     pollfd pfd{fd_, POLLIN, 0};
-    const int timeout = parser_.pending() ? KeyParser::kEscTimeoutMs : -1;
+    const int timeout = parser_.pending() ? kEscTimeoutMs : -1;
     const int ready = poll(&pfd, 1, timeout);
     if (ready < 0 && errno == EINTR) continue;
     if (ready == 0) {

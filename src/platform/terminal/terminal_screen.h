@@ -12,34 +12,31 @@
 // stops the process, and takes the terminal again with a full redraw when
 // it continues.
 //
-// Key waits sleep in poll() on the key descriptor and the signal relay's
-// self-pipe, with the key parser's Esc timeout while a sequence is open.
+// Drawing and key waits are the menu terminal's (menu_terminal.h), the
+// resident host's menu's too; this class owns the terminal around them.
 // The keys may come from a pipe (where LF is Enter, not Ctrl+J): at its
-// end every wait answers Esc. A
-// resize (SIGWINCH) redraws at the new size; a terminal too small for the
-// text mode (row_map.h: 80 x 24 for 25 rows) shows the size it needs
-// instead. One screen at a time.
+// end every wait answers Esc. A resize (SIGWINCH) redraws at the new size;
+// a terminal too small for the text mode (row_map.h: 80 x 24 for 25 rows)
+// shows the size it needs instead. One screen at a time.
 #pragma once
 
 #include <termios.h>
 
-#include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/display.h"
-#include "platform/key_parser.h"
 #include "platform/keyboard.h"
-#include "platform/terminal/frame.h"
+#include "platform/terminal/menu_terminal.h"
 #include "platform/terminal/signal_relay.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/terminal/terminal_signal.h"
 
 namespace dialmap {
 
-class TerminalScreen : public Display, public Keyboard {
+class TerminalScreen : public Display, public Keyboard, private MenuTerminal::Owner {
  public:
   // Keys from `key_fd`, the screen on `tty_fd`, the terminal named by $TERM.
   TerminalScreen(int key_fd, int tty_fd);
@@ -51,41 +48,29 @@ class TerminalScreen : public Display, public Keyboard {
   TerminalScreen& operator=(const TerminalScreen&) = delete;
 
   void Present(const VideoMemory& video) override;
-  // 25 rows always; more when the terminal has them (and 80 columns).
-  bool CanShowRows(int rows) const override;
-  Key NextKey() override;
+  bool CanShowRows(int rows) const override { return menu_.CanShowRows(rows); }
+  Key NextKey() override { return menu_.NextKey(); }
 
  private:
+  // MenuTerminal::Owner
+  void Write(std::string_view bytes) override;
+  void TakeSignals() override;
+  SignalRelay* signals() override { return relay_.get(); }
+
   // The bytes that take the terminal over; raw mode set, handlers installed.
   std::string Enter();
   void Leave();
   void ThrowIfSignalled();
-  void Show(const Picture& picture, std::string prefix = {});
-  void Reset();
-  // The last picture drawn afresh, after `prefix`.
-  void Redraw(std::string prefix = {});
+  void SetRaw();
   void Suspend();
-  void WaitForInput();
-  // `failing`: poll saw an error or a hang-up on the key descriptor.
-  void ReadKeys(bool failing);
 
-  int key_fd_;
   int tty_fd_;
   TerminalCaps caps_;
   bool entered_ = false;
   std::optional<termios> saved_modes_;
   std::unique_ptr<SignalRelay> relay_;
   bool signal_thrown_ = false;  // then the catcher ends the process, not the destructor
-
-  TerminalSize size_;
-  std::optional<TerminalState> shown_;
-  bool cursor_styled_ = false;  // a style was sent: the terminal's own comes back at the end
-  const VideoMemory* last_video_ = nullptr;
-  uint64_t last_generation_ = 0;
-
-  KeyParser parser_;
-  std::deque<Key> keys_;
-  bool input_ended_ = false;
+  MenuTerminal menu_;
 };
 
 }  // namespace dialmap

@@ -1,8 +1,47 @@
 #include "e2e/harness/probe_log.h"
 
-namespace dialmap::e2e {
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-ProbeLog::ProbeLog() : file_(dir_.PathOf("probe.log")) {}
+#include <stdexcept>
+
+#include "e2e/harness/probe_output.h"
+
+namespace dialmap::e2e {
+namespace {
+
+// Until the session's output from byte `from` on holds `bytes`.
+::testing::AssertionResult WaitForOutput(PtySession& session, size_t from,
+                                         const std::string& bytes, Milliseconds timeout) {
+  return session.WaitUntil(
+      [&] { return session.output().find(bytes, from) != std::string::npos; },
+      "the probe's " + Printable(bytes), timeout);
+}
+
+}  // namespace
+
+ProbeLog::ProbeLog() : file_(dir_.PathOf("probe.log")), marks_path_(dir_.PathOf("marks")) {
+  if (mkfifo(marks_path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo " + marks_path_);
+  marks_ = open(marks_path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (marks_ < 0) throw std::runtime_error("open " + marks_path_);
+}
+
+ProbeLog::~ProbeLog() { close(marks_); }
+
+::testing::AssertionResult ProbeLog::Mark(PtySession& session, Milliseconds timeout) const {
+  const size_t from = session.output().size();
+  const char request = 'm';
+  if (write(marks_, &request, 1) != 1) {
+    return ::testing::AssertionFailure() << "no room in " << marks_path_;
+  }
+  return WaitForOutput(session, from, probe::Marker(), timeout);
+}
+
+::testing::AssertionResult ProbeLog::WaitForSize(PtySession& session, size_t from, int rows,
+                                                 int cols, Milliseconds timeout) const {
+  return WaitForOutput(session, from, probe::SizeMarker(rows, cols), timeout);
+}
 
 ::testing::AssertionResult ProbeLog::WaitForReceived(PtySession& session, std::string_view bytes,
                                                      Milliseconds timeout) const {
@@ -34,6 +73,7 @@ std::map<std::string, std::optional<std::string>> ProbeEnvironment(
     const std::string& probe_binary, const ProbeLog& log, std::string_view init_commands) {
   return {{"SHELL", probe_binary},
           {"DIALMAP_PROBE_LOG", log.path()},
+          {"DIALMAP_PROBE_MARKS", log.marks_path()},
           {"DIALMAP_PROBE_INIT", std::string(init_commands)}};
 }
 

@@ -122,6 +122,12 @@ std::string FloodLine(int number) {
 
 std::string FloodDone(int count) { return "flood done " + std::to_string(count) + "\r\n"; }
 
+std::string Marker() { return "\x1b]7777;probe mark\x07"; }
+
+std::string SizeMarker(int rows, int cols) {
+  return "\x1b]7777;probe size " + std::to_string(rows) + "x" + std::to_string(cols) + "\x07";
+}
+
 std::optional<std::string> OutputOf(std::string_view command, int rows, int cols) {
   const std::vector<std::string> words = Words(command);
   if (words.empty()) return std::string();

@@ -15,6 +15,12 @@
 //   sleep MS               reads nothing for that long
 //   exit [N]               ends with status N (0)
 //
+// With DIALMAP_PROBE_MARKS naming a FIFO (see probe_log.h) the probe also
+// writes a marker for each byte that comes through it, once it has done
+// what it read before, and a size marker each time its terminal's size
+// changes: both an OSC of a private number, which terminals ignore, so
+// the screen stays as it was.
+//
 // The known screen: colours (16, 256, RGB), attributes, wide and combining
 // characters, line graphics from G0 and G1, text at the last column, then
 // left in force: scroll margins, origin mode, a hidden cursor, a cursor
@@ -35,6 +41,8 @@ std::string DrawBytes(Screen screen, int rows, int cols);
 std::string FloodLine(int number);  // "flood 000042\r\n"
 std::string FloodDone(int count);   // "flood done 42\r\n"
 inline constexpr std::string_view kPrompt = "probe$ ";
+std::string Marker();                       // "\e]7777;probe mark\a"
+std::string SizeMarker(int rows, int cols);  // "\e]7777;probe size 30x100\a"
 
 // The bytes of a command that only writes (all but run, sleep, exit; an
 // unknown command writes "probe: unknown command"), on a terminal of that

@@ -152,7 +152,7 @@ TEST_F(TerminalScreenTest, KeysAndTheLoneEsc) {
   const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(screen.NextKey(), key::Char(key::kEsc));
   EXPECT_GE(std::chrono::steady_clock::now() - start,
-            std::chrono::milliseconds(KeyParser::kEscTimeoutMs));
+            std::chrono::milliseconds(kEscTimeoutMs));
 }
 
 TEST_F(TerminalScreenTest, KeysFromAPipeThenEsc) {

@@ -37,14 +37,11 @@ void AppendText(const std::u32string& text, std::string& out) {
 }
 
 std::string LegacyControlKey(NamedKey named, int modifiers) {
+  const NamedKeyRow* row = RowOf(named);
+  if (row == nullptr || row->xterm.style != XtermStyle::kControl) return {};
   std::string out = (modifiers & kitty::kAlt) ? std::string(1, kEsc) : std::string();
-  switch (named) {
-    case NamedKey::kEscape: return out + kEsc;
-    case NamedKey::kEnter: return out + '\r';
-    case NamedKey::kBackspace: return out + ((modifiers & kitty::kCtrl) ? '\b' : '\x7f');
-    case NamedKey::kTab: return out + ((modifiers & kitty::kShift) ? "\x1b[Z" : "\t");
-    default: return {};
-  }
+  if (const ModifiedForm* modified = ModifiedFormOf(named, modifiers)) return out.append(modified->xterm);
+  return out + row->xterm.byte;
 }
 
 }  // namespace child_key

@@ -19,25 +19,6 @@ struct Flags {
   bool legacy() const { return !disambiguate && !event_types && !all_keys; }
 };
 
-// The protocol's form of a named key.
-struct KittyForm {
-  NamedKey named;
-  uint32_t number;
-  char final_byte;
-};
-constexpr KittyForm kKittyForms[] = {
-    {NamedKey::kEscape, kitty::kEscapeKey, 'u'}, {NamedKey::kEnter, kitty::kEnterKey, 'u'},
-    {NamedKey::kTab, kitty::kTabKey, 'u'},       {NamedKey::kBackspace, kitty::kBackspaceKey, 'u'},
-    {NamedKey::kInsert, 2, '~'},   {NamedKey::kDelete, 3, '~'},   {NamedKey::kLeft, 1, 'D'},
-    {NamedKey::kRight, 1, 'C'},    {NamedKey::kUp, 1, 'A'},       {NamedKey::kDown, 1, 'B'},
-    {NamedKey::kPageUp, 5, '~'},   {NamedKey::kPageDown, 6, '~'}, {NamedKey::kHome, 1, 'H'},
-    {NamedKey::kEnd, 1, 'F'},      {NamedKey::kF1, 1, 'P'},       {NamedKey::kF2, 1, 'Q'},
-    {NamedKey::kF3, 13, '~'},      {NamedKey::kF4, 1, 'S'},       {NamedKey::kF5, 15, '~'},
-    {NamedKey::kF6, 17, '~'},      {NamedKey::kF7, 18, '~'},      {NamedKey::kF8, 19, '~'},
-    {NamedKey::kF9, 20, '~'},      {NamedKey::kF10, 21, '~'},     {NamedKey::kF11, 23, '~'},
-    {NamedKey::kF12, 24, '~'},     {NamedKey::kKeypadBegin, 1, 'E'}, {NamedKey::kMenu, kitty::kMenuKey, 'u'},
-};
-
 // The keys the legacy text encoding covers.
 bool IsLegacyAscii(uint32_t key) {
   if ((key >= 'a' && key <= 'z') || (key >= '0' && key <= '9')) return true;
@@ -82,38 +63,31 @@ std::string Serialize(const Csi& csi) {
 }
 
 // Enter, Backspace and Tab as bytes (no release: so that a shell stays
-// usable under a program that left its flags behind).
+// usable under a program that left its flags behind). Esc is no such key:
+// telling it apart is what disambiguation is for.
 std::optional<std::string> PlainControlKey(NamedKey named, KeyEventType type) {
-  const char* bytes = named == NamedKey::kEnter ? "\r" : named == NamedKey::kBackspace ? "\x7f"
-                    : named == NamedKey::kTab   ? "\t" : nullptr;
-  if (bytes == nullptr) return std::nullopt;
-  return type == KeyEventType::kRelease ? std::string() : std::string(bytes);
+  const NamedKeyRow* row = RowOf(named);
+  if (row == nullptr || row->xterm.style != XtermStyle::kControl || named == NamedKey::kEscape) {
+    return std::nullopt;
+  }
+  return type == KeyEventType::kRelease ? std::string() : std::string(1, row->xterm.byte);
 }
 
-// The letter of a cursor key's SS3 form in application cursor mode.
-char CursorLetter(NamedKey named) {
-  switch (named) {
-    case NamedKey::kUp: return 'A';
-    case NamedKey::kDown: return 'B';
-    case NamedKey::kRight: return 'C';
-    case NamedKey::kLeft: return 'D';
-    case NamedKey::kKeypadBegin: return 'E';
-    case NamedKey::kEnd: return 'F';
-    case NamedKey::kHome: return 'H';
-    default: return 0;
-  }
+// The letter of a cursor key's SS3 form in application cursor mode, and
+// of F1 to F4's; 0 for other keys.
+char Ss3Letter(const NamedKeyRow* row, XtermStyle style) {
+  return row != nullptr && row->xterm.style == style ? row->xterm.wire.final_byte : 0;
 }
 
 // The functional keys' legacy forms, where the flags leave them.
 std::optional<std::string> LegacyFunctional(NamedKey named, const KittyKeyEvent& event, Flags flags,
                                             const ChildKeyModes& modes) {
   const int modifiers = event.modifiers;
+  const NamedKeyRow* row = RowOf(named);
   if (modifiers == 0 && flags.legacy()) {
-    const char cursor = modes.application_cursor ? CursorLetter(named) : 0;
+    const char cursor = modes.application_cursor ? Ss3Letter(row, XtermStyle::kCursor) : 0;
     if (cursor != 0) return std::string{kEsc, 'O', cursor};
-    if (named >= NamedKey::kF1 && named <= NamedKey::kF4) {
-      return std::string{kEsc, 'O', static_cast<char>('P' + static_cast<int>(named) - static_cast<int>(NamedKey::kF1))};
-    }
+    if (const char f = Ss3Letter(row, XtermStyle::kFunction); f != 0) return std::string{kEsc, 'O', f};
   }
   if (modifiers == 0 && !flags.disambiguate && !flags.all_keys && named == NamedKey::kEscape) {
     return std::string(1, kEsc);
@@ -125,22 +99,23 @@ std::optional<std::string> LegacyFunctional(NamedKey named, const KittyKeyEvent&
   return std::nullopt;
 }
 
+// A named key's form is the protocol's own, whichever form came; but a
+// key the protocol numbers in its private range (Menu) goes as xterm sends
+// it while the flags keep the legacy forms.
+WireForm FunctionalForm(NamedKey named, const KittyKeyEvent& event, Flags flags) {
+  const NamedKeyRow* row = RowOf(named);
+  if (row == nullptr) return {event.number, event.final_byte};
+  const bool private_number = row->kitty.final_byte == 'u' && row->kitty.number >= kitty::kFirstFunctional;
+  return private_number && flags.legacy() ? row->xterm.wire : row->kitty;
+}
+
 std::string Functional(const KittyKeyEvent& event, Flags flags, const ChildKeyModes& modes) {
   const NamedKey named = NamedKeyOf(event);
   if (std::optional<std::string> bytes = LegacyFunctional(named, event, flags, modes)) return *bytes;
+  const WireForm form = FunctionalForm(named, event, flags);
   Csi csi;
-  csi.number = event.number;
-  csi.final_byte = event.final_byte;
-  for (const KittyForm& form : kKittyForms) {
-    if (named != NamedKey::kOther && form.named == named) {
-      csi.number = form.number;
-      csi.final_byte = form.final_byte;
-    }
-  }
-  if (named == NamedKey::kMenu && flags.legacy()) {
-    csi.number = 29;  // as xterm has it (F16)
-    csi.final_byte = '~';
-  }
+  csi.number = form.number;
+  csi.final_byte = form.final_byte;
   csi.modifiers = event.modifiers;
   if (flags.event_types) csi.type = event.type;
   if (flags.text && HasText(event)) csi.text = &event.text;

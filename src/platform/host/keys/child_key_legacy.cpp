@@ -14,54 +14,12 @@ namespace {
 
 constexpr int kLegacyBits = kitty::kShift | kitty::kAlt | kitty::kCtrl;
 
-enum class Form : uint8_t {
-  kCursor,    // CSI X, or SS3 X in application cursor mode; CSI 1;m X
-  kFunction,  // SS3 X; CSI 1;m X
-  kTilde,     // CSI n ~; CSI n;m ~
-};
-
-struct LegacyKey {
-  NamedKey named;
-  Form form;
-  uint32_t number;
-  char final_byte;
-};
-constexpr LegacyKey kLegacyKeys[] = {
-    {NamedKey::kUp, Form::kCursor, 1, 'A'},     {NamedKey::kDown, Form::kCursor, 1, 'B'},
-    {NamedKey::kRight, Form::kCursor, 1, 'C'},  {NamedKey::kLeft, Form::kCursor, 1, 'D'},
-    {NamedKey::kKeypadBegin, Form::kCursor, 1, 'E'},
-    {NamedKey::kEnd, Form::kCursor, 1, 'F'},    {NamedKey::kHome, Form::kCursor, 1, 'H'},
-    {NamedKey::kF1, Form::kFunction, 1, 'P'},   {NamedKey::kF2, Form::kFunction, 1, 'Q'},
-    {NamedKey::kF3, Form::kFunction, 1, 'R'},   {NamedKey::kF4, Form::kFunction, 1, 'S'},
-    {NamedKey::kInsert, Form::kTilde, 2, '~'},  {NamedKey::kDelete, Form::kTilde, 3, '~'},
-    {NamedKey::kPageUp, Form::kTilde, 5, '~'},  {NamedKey::kPageDown, Form::kTilde, 6, '~'},
-    {NamedKey::kF5, Form::kTilde, 15, '~'},     {NamedKey::kF6, Form::kTilde, 17, '~'},
-    {NamedKey::kF7, Form::kTilde, 18, '~'},     {NamedKey::kF8, Form::kTilde, 19, '~'},
-    {NamedKey::kF9, Form::kTilde, 20, '~'},     {NamedKey::kF10, Form::kTilde, 21, '~'},
-    {NamedKey::kF11, Form::kTilde, 23, '~'},    {NamedKey::kF12, Form::kTilde, 24, '~'},
-    {NamedKey::kMenu, Form::kTilde, 29, '~'},
-};
-
 // The keypad in application mode (DECKPAM): SS3 and a letter.
-struct KeypadLetter {
-  uint32_t number;
-  char letter;
-};
-constexpr KeypadLetter kKeypadLetters[] = {
-    {kitty::kKeypadDecimal, 'n'},  {kitty::kKeypadDivide, 'o'}, {kitty::kKeypadMultiply, 'j'},
-    {kitty::kKeypadSubtract, 'm'}, {kitty::kKeypadAdd, 'k'},    {kitty::kKeypadEnter, 'M'},
-    {kitty::kKeypadEqual, 'X'},    {kitty::kKeypadSeparator, 'l'},
-};
-
 std::string ApplicationKeypad(const KittyKeyEvent& event) {
   if (event.final_byte != 'u') return {};
-  if (event.number >= kitty::kKeypad0 && event.number < kitty::kKeypad0 + 10) {
-    return {kEsc, 'O', static_cast<char>('p' + (event.number - kitty::kKeypad0))};
-  }
-  for (const KeypadLetter& entry : kKeypadLetters) {
-    if (entry.number == event.number) return {kEsc, 'O', entry.letter};
-  }
-  return {};
+  const KeypadRow* row = KeypadRowOf(event.number);
+  if (row == nullptr || row->application == 0) return {};
+  return {kEsc, 'O', row->application};
 }
 
 // CSI number [; modifiers] final: the number left out when it is 1 and
@@ -75,13 +33,12 @@ std::string LegacyCsi(uint32_t number, int modifiers, char final_byte) {
 }
 
 std::string NamedKeyBytes(NamedKey named, int modifiers, const ChildKeyModes& modes) {
-  for (const LegacyKey& entry : kLegacyKeys) {
-    if (entry.named != named) continue;
-    if (modifiers != 0 || entry.form == Form::kTilde) return LegacyCsi(entry.number, modifiers, entry.final_byte);
-    if (entry.form == Form::kCursor && !modes.application_cursor) return LegacyCsi(1, 0, entry.final_byte);
-    return {kEsc, 'O', entry.final_byte};
-  }
-  return LegacyControlKey(named, modifiers);
+  const XtermForm& xterm = RowOf(named)->xterm;
+  if (xterm.style == XtermStyle::kControl) return LegacyControlKey(named, modifiers);
+  const WireForm& wire = xterm.wire;
+  if (modifiers != 0 || xterm.style == XtermStyle::kTilde) return LegacyCsi(wire.number, modifiers, wire.final_byte);
+  if (xterm.style == XtermStyle::kCursor && !modes.application_cursor) return LegacyCsi(1, 0, wire.final_byte);
+  return {kEsc, 'O', wire.final_byte};
 }
 
 constexpr std::string_view kUnshifted = "`1234567890-=[]\\;',./";

@@ -12,27 +12,28 @@
 #include <vector>
 
 #include "platform/host/util/unique_fd.h"
+#include "platform/host/keys/chord_source.h"
 #include "platform/host/keys/x11_key_decoder.h"
 
 namespace dialmap {
 
-class EvdevKeySource {
+class EvdevKeySource final : public ChordSource {
  public:
   // Watches `devices` (event devices, or streams of their events), each
   // from the key state it reports now; one that cannot be polled is
   // closed. Throws std::system_error when the epoll set cannot be made.
   explicit EvdevKeySource(std::vector<UniqueFd> devices);
-  ~EvdevKeySource();
+  ~EvdevKeySource() override;
   EvdevKeySource(const EvdevKeySource&) = delete;
   EvdevKeySource& operator=(const EvdevKeySource&) = delete;
 
   // Poll it for POLLIN (close-on-exec).
-  int fd() const { return epoll_.get(); }
+  int fd() const override { return epoll_.get(); }
   size_t devices() const { return devices_.size(); }
 
   // Takes every event that has come, without waiting, as chord input onto
   // `out`. False once no device is left: stop polling it then.
-  bool Read(std::vector<ChordInput>& out);
+  bool Read(std::vector<ChordInput>& out) override;
 
  private:
   struct Device;

@@ -28,8 +28,6 @@ inline constexpr std::string_view kFocusReportsOff = "\x1b[?1004l";
 
 class FocusGate {
  public:
-  bool focused() const { return focused_; }
-
   // A round of the host's loop begins: before its reports and X events.
   void BeginRound() { focused_all_round_ = focused_; }
 

@@ -38,7 +38,6 @@ struct InputItem {
 
 class InputSplitter {
  public:
-  static constexpr int kEscTimeoutMs = 25;
   static constexpr size_t kMaxHeld = size_t{1} << 20;  // a paste or a string
   static constexpr size_t kMaxSequence = VtTokenizer::kMaxHeld;  // a CSI; longer ones are bytes
 

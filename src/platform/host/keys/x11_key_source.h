@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host/keys/chord_source.h"
 #include "platform/host/keys/x11_key_decoder.h"
 
 struct xcb_connection_t;
@@ -29,17 +30,17 @@ enum class X11Failure : uint8_t {
   kNoXInput2,      // the server lacks XInput 2.0 or later
 };
 
-class X11KeySource {
+class X11KeySource final : public ChordSource {
  public:
   // Connects to the X server `display` names (the DISPLAY value; the caller
   // reads the environment). Null, with `failure` set, when it cannot.
   static std::unique_ptr<X11KeySource> Open(const std::string& display, X11Failure& failure);
-  ~X11KeySource();
+  ~X11KeySource() override;
   X11KeySource(const X11KeySource&) = delete;
   X11KeySource& operator=(const X11KeySource&) = delete;
 
   // Poll it for POLLIN (close-on-exec, non-blocking).
-  int fd() const { return fd_; }
+  int fd() const override { return fd_; }
   // The connection and the screen's root, for other questions to the same
   // server (x_terminal_window.h).
   xcb_connection_t* connection() const { return connection_; }
@@ -47,7 +48,7 @@ class X11KeySource {
 
   // Takes every event that has come, without waiting, as chord input onto
   // `out`. False once the connection is lost: stop polling it then.
-  bool Read(std::vector<ChordInput>& out);
+  bool Read(std::vector<ChordInput>& out) override;
 
  private:
   explicit X11KeySource(xcb_connection_t* connection);

@@ -233,6 +233,11 @@ std::optional<int> PtyChild::Reap() {
   return status_;
 }
 
+std::optional<int> PtyChild::AwaitStatus(std::chrono::milliseconds limit) {
+  if (!status_) WaitForExit(pid_, limit);
+  return Reap();
+}
+
 namespace {
 
 // Our own user's shell as /etc/passwd gives it. The file is read directly:

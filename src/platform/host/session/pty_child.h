@@ -8,6 +8,7 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,8 @@ class PtyChild {
   // Non-blocking: once the shell has ended, its status as a shell gives it
   // ($?: the exit code, 128 + the signal).
   std::optional<int> Reap();
+  // The same, once the shell has ended or `limit` has passed.
+  std::optional<int> AwaitStatus(std::chrono::milliseconds limit);
 
  private:
   UniqueFd master_;

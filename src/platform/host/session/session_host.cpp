@@ -2,22 +2,14 @@
 
 #include <unistd.h>
 
-#include <cerrno>
-#include <ctime>
-#include <system_error>
+#include <utility>
 
+#include "platform/host/ipc/residence.h"
 #include "platform/host/keys/console_shift.h"
 #include "platform/host/keys/keyboard_probe.h"
-#include "platform/host/session/output_filter.h"
-#include "platform/host/session/pty_child.h"
-#include "platform/host/ipc/query_socket.h"
-#include "platform/host/session/byte_conveyor.h"
-#include "platform/host/shadow/shadow_engine.h"
-#include "platform/host/shadow/shadow_picture.h"
-#include "platform/host/session/shadow_restore.h"
-#include "platform/host/ipc/state_file.h"
 #include "platform/host/keys/x11_key_source.h"
-#include "platform/kitty_keys.h"
+#include "platform/host/session/pty_child.h"
+#include "platform/host/shadow/shadow_picture.h"
 #include "platform/terminal/signal_relay.h"
 #include "text/cp437.h"
 
@@ -29,16 +21,6 @@ constexpr const char* kNoTerminal =
 
 // After a crash, under the terminal given back: the shell is gone too.
 constexpr const char* kCrashNote = "\r\nDIALMAP /R crashed: the session it ran has ended.\r\n";
-
-constexpr const char* kAltScreenOn = "\x1b[?1049h";
-constexpr const char* kAltScreenOff = "\x1b[?1049l";
-constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
-// What the session may have left switched on that the user's shell would
-// not want: the pen, a hidden cursor, a cursor style, application keys,
-// mouse and focus reports, bracketed paste, margins.
-constexpr const char* kSaneModes =
-    "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
-    "\x1b[?1004l\x1b[?2004l\x1b" "7\x1b[r\x1b" "8";
 
 // Console text (code page 437) as UTF-8, each line feed as `line_end`:
 // "\r\n" for the raw terminal of the session, "\n" as it is before it,
@@ -62,55 +44,60 @@ std::string TtyName(int fd) {
 
 }  // namespace
 
-SessionHost::SessionHost(VideoMemory& video, HostOptions options)
-    : video_(video),
-      options_(std::move(options)),
-      link_(options_.in_fd, options_.out_fd),
-      read_buffer_(256 * 1024) {}
+host_phase::Active::Active(bool on_alt, MenuTerminal::Owner& owner, const TerminalLink& link,
+                            const TerminalCaps& caps, int sequence_timeout_ms)
+    : menu_on_alt(on_alt),
+      menu(owner, link.out_fd(), caps, {link.in_fd(), KeySource::kTerminal, sequence_timeout_ms}) {}
 
+SessionHost::SessionHost(VideoMemory& video, HostOptions options)
+    : video_(video), options_(std::move(options)), link_(options_.in_fd, options_.out_fd) {}
+
+// The terminal is ours again before the session is hung up, and the
+// session is gone before the socket and the state file.
 SessionHost::~SessionHost() {
-  if (phase_ != Phase::kStarting) link_.Write(LeaveBytes());
+  if (relay_) link_.Write(relay_->LeaveBytes(MenuOnAlt()));
   link_.Restore(true);
-  // The terminal is ours again before the session is hung up.
-  child_.reset();
-  query_.reset();
-  listener_.reset();
-  state_.reset();
   relay_.reset();
+  phase_.emplace<Ended>();
+  residence_.reset();
+  signals_.reset();
 }
 
 Status SessionHost::DefineHotKey(const HotKeyDefinition&) {
   if (!link_.IsTerminal()) return Status::Error(kNoTerminal);
+  Starting& starting = std::get<Starting>(phase_);
   HotKeyFacts facts;
   facts.linux_console = IsLinuxConsole(link_.in_fd());
   if (!facts.linux_console) {
     link_.EnterQuiet();
     const ProbeResult probe = ProbeTerminal(link_.in_fd(), link_.out_fd());
     link_.Restore();
-    early_input_ = probe.other_bytes;
-    start_row_ = probe.cursor_row;
-    start_col_ = probe.cursor_col;
+    starting.typed = probe.other_bytes;
+    starting.cursor_row = probe.cursor_row;
+    starting.cursor_col = probe.cursor_col;
     facts.kitty = probe.kitty;
     facts.focus_reports = probe.ReportsFocus();
   }
+  std::unique_ptr<X11KeySource> x11;
   if (!facts.kitty && !facts.linux_console) {
     facts.display = options_.display;
-    x11_ = X11KeySource::Open(options_.display, facts.x11);
+    x11 = X11KeySource::Open(options_.display, facts.x11);
   }
   const HotKeyChoice choice = ChooseHotKeySource(facts);
-  source_ = choice.source;
-  if (source_ != HotKeySource::kX11) x11_.reset();
-  if (source_ == HotKeySource::kNone) return Status::Error(choice.refusal);
-  if (source_ == HotKeySource::kKitty) host_flags_ = kitty::kAllFlags;
+  starting.plan = PlanHotKey(choice);
+  if (choice.source == HotKeySource::kX11) starting.outside_keys = std::move(x11);
+  if (choice.source == HotKeySource::kNone) return Status::Error(choice.refusal);
   return Status::Ok();
 }
 
 // A copy that cannot see the hot key takes nothing: it is refused anyway.
 Status SessionHost::DefineWakeUpQuery(Registers query) {
-  wake_query_ = query;
-  if (source_ == HotKeySource::kNone) return Status::Ok();
+  Starting& starting = std::get<Starting>(phase_);
+  starting.wake_query = query;
+  if (starting.plan.source == HotKeySource::kNone) return Status::Ok();
   std::string error;
-  return TakeResidence(error) ? Status::Ok() : Status::Error(error);
+  residence_ = Residence::Take(options_.state_file, TtyName(link_.in_fd()), options_.version, error);
+  return residence_ ? Status::Ok() : Status::Error(error);
 }
 
 Registers SessionHost::CallMultiplex(Registers registers) {
@@ -122,247 +109,98 @@ Registers SessionHost::CallMultiplex(Registers registers) {
 }
 
 Registers SessionHost::Sleep(Registers answer, const SwapRequest&) {
-  if (phase_ == Phase::kStarting) GoResident();
-  if (phase_ == Phase::kActive) EndActivation();
-  if (query_) {
-    query_->Answer(answer, answer_text_);
-    query_.reset();
-    answer_text_.clear();
+  if (Starting* starting = std::get_if<Starting>(&phase_)) StartSession(*starting);
+  if (std::holds_alternative<Active>(phase_)) EndActivation();
+  if (Answering* answering = std::get_if<Answering>(&phase_)) {
+    answering->query.Answer(answer, answering->console_text);
   }
-  if (Relay() == Wake::kQuery) return query_->query();
+  phase_.emplace<Asleep>();
+  if (Relay() == SessionRelay::Wake::kQuery) {
+    return phase_.emplace<Answering>(Answering{relay_->TakeQuery(), std::string()}).query.query();
+  }
   Activate();
   return Registers{};
 }
 
-bool SessionHost::CanUninstall() {
-  return child_ && child_->ShellInForeground() && filter_->modes().alt_screen == 0;
+bool SessionHost::CanUninstall() { return relay_ && relay_->CanUninstall(); }
+
+// From here on no chord fires and no copy finds us; the host relays until
+// the shell exits, and ends with its status.
+int SessionHost::EndProgram() {
+  if (std::holds_alternative<Active>(phase_)) EndActivation();
+  phase_.emplace<Ended>();
+  relay_->Release();
+  residence_.reset();
+  while (relay_->Run() != SessionRelay::Wake::kShellEnded) {
+  }
+  return relay_->ShellStatus();
 }
 
-void SessionHost::EndProgram() {
-  if (phase_ == Phase::kActive) EndActivation();
-  // From here on no chord fires; what was typed after the U is the
-  // shell's, in the encoding the terminal used for it.
-  phase_ = Phase::kEnded;
-  TakeTypedAfterMenu();
-  waiting_.Clear();
-  listener_.reset();
-  state_.reset();
-  link_.Write(HostPop());
-  if (x11_ && !filter_->modes().focus_reports) link_.Write(kFocusReportsOff);
-  link_.Write(filter_->Release());
-  x11_.reset();
-  host_flags_ = 0;
-  source_ = HotKeySource::kNone;
-  UpdateLeave();
-  try {
-    Relay();
-  } catch (const SessionEnded&) {
-  }
+// The signal relay comes first, so that no signal finds the terminal
+// changed and nobody to give it back.
+void SessionHost::StartSession(Starting& starting) {
+  if (!residence_) throw ResidentFailure("the wake-up query was not defined");
+  const HotKeyPlan& plan = starting.plan;
+  signals_ = std::make_unique<SignalRelay>(
+      link_.out_fd(), link_.original_modes() ? &*link_.original_modes() : nullptr,
+      GiveBackBytes(plan.kitty_flags, false));
+  signals_->SetFaultNote(kCrashNote);
+  relay_ = std::make_unique<SessionRelay>(link_, *signals_, plan, std::move(starting.outside_keys));
+  QueryListener& listener = residence_->listener();
+  relay_->ListenFor(&listener, starting.wake_query);
+  const SessionStart start{{UserShell()},
+                           EnvironmentWith(kSocketVariable, listener.path()),
+                           starting.cursor_row,
+                           starting.cursor_col,
+                           ConsoleUtf8(starting.console_text, "\r\n"),
+                           std::move(starting.typed)};
+  phase_.emplace<Asleep>();
+  relay_->Start(start);
 }
 
-// The state file and the socket, which make this copy the resident one;
-// false, and the reason, when either cannot be had. Before the banner: a
-// refusal leaves the terminal as it is. Sockets that killed hosts left
-// behind go first.
-bool SessionHost::TakeResidence(std::string& error) {
-  const std::optional<std::string> directory = PrivateSocketDirectory(error);
-  if (!directory) {
-    error = "no private directory for the query socket: " + error;
-    return false;
-  }
-  const std::string socket_path = *directory + std::to_string(getpid()) + ".sock";
-  StateRecord record{getpid(), getuid(), TtyName(link_.in_fd()), socket_path,
-                     static_cast<long long>(std::time(nullptr)), options_.version};
-  state_ = StateFile::Acquire(options_.state_file, record, error);
-  if (!state_) return false;
-  RemoveDeadSockets(*directory);
-  try {
-    listener_ = std::make_unique<QueryListener>(socket_path);
-  } catch (const std::system_error& e) {
-    state_.reset();
-    error = std::string("cannot listen for queries: ") + e.what();
-    return false;
-  }
-  return true;
-}
-
-// The terminal, then the shell.
-void SessionHost::GoResident() {
-  if (!state_ || !listener_) throw ResidentFailure("the wake-up query was not defined");
-  StartSession();
-}
-
-void SessionHost::StartSession() {
-  size_ = link_.Size();
-  shadow_ = std::make_unique<ShadowEngine>(size_.rows, size_.cols);
-  filter_ = std::make_unique<OutputFilter>(host_flags_, source_ == HotKeySource::kX11);
-  std::string start;
-  if (source_ == HotKeySource::kLinuxConsole) {
-    // The console keeps no alternate screen: the session starts on a
-    // screen the shadow knows all of.
-    start = kClearScreen + ConsoleUtf8(started_text_, "\r\n");
-  } else if (start_row_ >= 0) {
-    // The cursor as the probe found it, then what was written since.
-    Shadow().PlaceCursor(start_row_, start_col_);
-    Shadow().Feed(ConsoleUtf8(started_text_, "\r\n"));
-  }
-  start += HostPush();
-  if (source_ == HotKeySource::kX11) start += kFocusReportsOn;
-  relay_ = std::make_unique<SignalRelay>(link_.out_fd(),
-                                         link_.original_modes() ? &*link_.original_modes() : nullptr,
-                                         LeaveBytes());
-  relay_->SetFaultNote(kCrashNote);
-  link_.EnterRaw();
-  phase_ = Phase::kAsleep;
-  Shadow().Feed(start);
-  link_.Write(start);
-  ChildSpec setup{{UserShell()},
-                 EnvironmentWith(kSocketVariable, listener_->path()),
-                 link_.original_modes(),
-                 size_.rows,
-                 size_.cols};
-  try {
-    child_ = std::make_unique<PtyChild>(setup);
-  } catch (const std::system_error& e) {
-    throw ResidentFailure(std::string("cannot start the shell: ") + e.what());
-  }
-  to_child_ += early_input_;
-  // Started after the fork: a child of a threaded process may only exec.
-  constexpr size_t kMaxShadowBacklog = 1 << 20;
-  ShadowEngine* shadow = shadow_.get();
-  feeder_ = std::make_unique<ByteConveyor>(
-      [shadow](std::string_view bytes) { shadow->Feed(bytes); }, kMaxShadowBacklog);
-  link_.StartWriter();
-}
-
-// The shadow once it has taken in all the output handed to it.
-ShadowEngine& SessionHost::Shadow() {
-  if (feeder_) feeder_->Wait();
-  return *shadow_;
+SessionRelay::Wake SessionHost::Relay() {
+  const SessionRelay::Wake wake = relay_->Run();
+  if (wake == SessionRelay::Wake::kShellEnded) throw ProgramEnded{relay_->ShellStatus()};
+  return wake;
 }
 
 void SessionHost::Activate() {
-  phase_ = Phase::kActive;
-  chord_.Reset();
-  waiting_.Clear();  // an awake program cannot be woken
-  menu_on_alt_ = source_ != HotKeySource::kLinuxConsole && filter_->modes().alt_screen == 0;
-  std::string bytes = EndUnfinished() + MenuPreamble(filter_->modes());
-  if (x11_) bytes += kFocusReportsOn;
-  if (menu_on_alt_) bytes += EnterAltScreen();
-  link_.Write(bytes);
-  CopyShadowToVideo(Shadow(), video_);
-  shown_.reset();
-  last_video_ = nullptr;
-  UpdateLeave();
+  const HotKeyPlan& plan = relay_->plan();
+  const bool menu_on_alt = plan.alternate_screen && !relay_->session_on_alt();
+  relay_->Freeze(menu_on_alt);
+  Active& active = phase_.emplace<Active>(menu_on_alt, static_cast<MenuTerminal::Owner&>(*this),
+                                          link_, options_.caps, plan.sequence_timeout_ms);
+  active.menu.AddKeys(relay_->TakeAfterChord());
+  CopyShadowToVideo(relay_->shadow(), video_);
+  relay_->SetLeave(menu_on_alt);
 }
 
 void SessionHost::EndActivation() {
-  if (x11_) DropX11Input();
-  std::string bytes;
-  if (menu_on_alt_) bytes += LeaveAltScreen();
-  link_.Write(bytes);
-  // Resized under the menu, the terminal cut or moved the session's own
-  // screen its own way: it is drawn again from the shadow.
-  const bool repaint = !menu_on_alt_ || resized_;
-  if (resized_) ApplyResize();
-  bytes.clear();
-  if (repaint) bytes += RepaintCells(Shadow());
-  bytes += StateRestore(Shadow(), filter_->modes(), x11_ != nullptr);
-  link_.Write(bytes);
-  phase_ = Phase::kAsleep;
-  typed_after_menu_ += menu_input_.TakeRest();
-  UpdateLeave();
-  ReleaseChildKeys();
+  Active& active = std::get<Active>(phase_);
+  const bool menu_on_alt = active.menu_on_alt;
+  const bool resized = active.resized;
+  std::string typed = active.menu.TakeRest();
+  phase_.emplace<Asleep>();
+  relay_->Thaw(menu_on_alt, resized, std::move(typed));
 }
 
-// A terminal whose size changes drops its margins: the filter must not
-// give them back after the next menu. The same size again changes nothing.
-void SessionHost::ApplyResize() {
-  resized_ = false;
-  size_ = link_.Size();
-  if (size_.rows == Shadow().rows() && size_.cols == Shadow().cols()) return;
-  Shadow().Resize(size_.rows, size_.cols);
-  filter_->Resized();
-  child_->Resize(size_.rows, size_.cols);
-}
-
-// What the child left unfinished on the terminal ended there and in the
-// shadow, before the host writes to it on its own.
-std::string SessionHost::EndUnfinished() {
-  std::string bytes = filter_->Interrupt();
-  if (!bytes.empty()) feeder_->Feed(bytes);
-  return bytes;
-}
-
-// The terminal as it was before /R, from whatever it shows now: out of any
-// string the session left open, the menu's alternate screen left, the
-// session's alternate screen left, our flags popped on each screen we
-// pushed them on, the session's modes undone.
-std::string SessionHost::LeaveBytes() const {
-  std::string bytes(kEndUnfinished);
-  const bool menu_alt = phase_ == Phase::kActive && menu_on_alt_;
-  const bool session_alt = filter_ && filter_->modes().alt_screen != 0;
-  if (menu_alt || session_alt) bytes += LeaveAltScreen();
-  return bytes + HostPop() + kSaneModes;
-}
-
-std::string SessionHost::HostPush() const {
-  return host_flags_ != 0 ? kitty::PushFlags(host_flags_) : std::string();
-}
-
-std::string SessionHost::HostPop() const {
-  return host_flags_ != 0 ? std::string(kitty::kPopFlags) : std::string();
-}
-
-std::string SessionHost::EnterAltScreen() const { return kAltScreenOn + HostPush(); }
-
-std::string SessionHost::LeaveAltScreen() const { return HostPop() + kAltScreenOff; }
-
-void SessionHost::UpdateLeave() {
-  if (relay_) relay_->SetLeave(LeaveBytes());
-  leave_alt_screen_ = filter_ && filter_->modes().alt_screen != 0;
-}
-
-// Stopped from outside (SIGTSTP): the terminal goes back to whoever stops
-// us, and when we continue it is taken again and drawn afresh.
-void SessionHost::StopAndResume() {
-  link_.Write(EndUnfinished() + LeaveBytes());
-  link_.Restore();
-  relay_->StopHere();
-  link_.EnterRaw();
-  std::string bytes = HostPush();
-  if (phase_ == Phase::kActive) {
-    if (menu_on_alt_) bytes += EnterAltScreen();
-    link_.Write(bytes);
-    return RedrawMenu();
-  }
-  if (filter_->modes().alt_screen != 0) bytes += EnterAltScreen();
-  link_.Write(bytes);
-  ApplyResize();
-  link_.Write(RepaintCells(Shadow()) + StateRestore(Shadow(), filter_->modes(), x11_ != nullptr));
+bool SessionHost::MenuOnAlt() const {
+  const Active* active = std::get_if<Active>(&phase_);
+  return active != nullptr && active->menu_on_alt;
 }
 
 void SessionHost::ConsoleWrite(std::string_view text) {
-  switch (phase_) {
-    case Phase::kStarting:
-      started_text_.append(text);
-      link_.Write(ConsoleUtf8(text, "\n"));
-      return;
-    case Phase::kActive:
-      EndActivation();
-      break;
-    case Phase::kAsleep:
-    case Phase::kEnded:
-      break;
-  }
-  if (query_) {
-    answer_text_.append(text);
+  if (Starting* starting = std::get_if<Starting>(&phase_)) {
+    starting->console_text.append(text);
+    link_.Write(ConsoleUtf8(text, "\n"));
     return;
   }
-  const std::string end = EndUnfinished();
-  const std::string bytes = ConsoleUtf8(text, "\r\n");
-  Shadow().Feed(bytes);
-  link_.Write(end + bytes);
+  if (std::holds_alternative<Active>(phase_)) EndActivation();
+  if (Answering* answering = std::get_if<Answering>(&phase_)) {
+    answering->console_text.append(text);
+    return;
+  }
+  relay_->WriteOwn(ConsoleUtf8(text, "\r\n"));
 }
 
 }  // namespace dialmap

@@ -1,65 +1,74 @@
 // The resident copy on a terminal: a session host. Defining the wake-up
-// query takes what makes this copy the resident one, the state file (under
-// the swap file's name) and the query socket, so that a copy that cannot
-// have them is refused before its banner. The first Sleep puts the
-// terminal in raw mode, pushes the kitty keyboard flags (when that is the
-// hot key's source) and starts the user's shell on a pty; from then on
-// every Sleep relays: the terminal's keys go to the shell (re-encoded for
-// its modes), the shell's output goes to the terminal and into the shadow,
-// until the chord fires or another copy asks. An activation freezes the
-// session (its output waits in the pty, its input is withheld), gives the
-// menu a terminal in a known state (the real alternate screen when the
-// session is on the main one, else drawn over it) and the session's
-// screen as video memory; the next Sleep gives the screen back exactly
-// and lets the held output flow on. While the menu is up, this object is also its display and its
-// keyboard. Every way out (a signal, the shell's end, an exception, the
-// destructor) gives the terminal back as it was before /R.
+// query takes what makes this copy the resident one (residence.h), so
+// that a copy that cannot have it is refused before its banner. The first
+// Sleep puts the terminal in raw mode, pushes the kitty keyboard flags
+// (when the hot key comes from them) and starts the user's shell on a pty;
+// from then on every Sleep relays (session_relay.h) until the chord fires
+// or another copy asks. An activation freezes the session, gives the menu
+// a terminal in a known state and the session's screen as video memory;
+// the next Sleep gives the screen back exactly and lets the held output
+// flow on. While the menu is up, this object is its display and keyboard
+// (menu_terminal.h, over the terminal it shares with the session). Every
+// way out (a signal, the shell's end, an exception, the destructor) gives
+// the terminal back as it was before /R.
 //
-// The hot key comes from the terminal's kitty key events, the Linux
-// console's shift state (sampled), or the X server's raw key events while
-// the terminal reports that it has the focus (the host keeps the
-// terminal's focus reports on for that, whatever the session asks).
+// The hot key's source is decided once, as a plan of facts that the rest
+// reads (hot_key_plan.h): the terminal's kitty key events, the Linux
+// console's shift state (sampled), or the X server's raw key events
+// behind the terminal's focus reports.
 //
-// Phases: starting (before the first Sleep: console output goes straight
-// to the terminal), asleep (relaying), active (the menu is up), ended
-// (uninstalled: relaying without a hot key until the shell exits).
+// The phases are the states of one variant, each holding what exists only
+// then: Starting (before the first Sleep: console output goes straight to
+// the terminal and is kept for the session's screen), Asleep (relaying),
+// Answering (woken by another copy's query: console output is its
+// answer), Active (the menu is up) and Ended (uninstalled: relaying
+// without a hot key until the shell exits).
+//
+// Threads. The main thread does everything but two jobs, each on a thread
+// owned by one object, which starts it after the fork of the shell (a
+// threaded process's child may only exec) and joins it first thing in its
+// destructor, before anything the thread works on goes: TerminalLink's
+// writer writes the terminal's output; ShadowFeeder's thread draws it into
+// the shadow. The main thread alone feeds both, through byte conveyors
+// (byte_conveyor.h), and touches the shadow only through
+// ShadowFeeder::Settled(), which waits for its thread first; it writes to
+// the terminal only through TerminalLink, behind what is queued (Write
+// waits for the writer, Queue writes itself only while the writer has
+// nothing). Nothing else is shared between threads. Signals are the main
+// thread's: both threads start with them blocked, and the handlers only
+// note them and wake the main thread's poll (signal_relay.h); a fault's
+// handler, on whichever thread faulted, and the watchdog's write the
+// leave bytes themselves, which SignalRelay::SetLeave swaps whole. This
+// object's destructor ends things in an order of its own, written out:
+// the terminal given back, then the session (its shell hung up, the
+// shadow's thread joined), the residence, the signal relay, and last the
+// terminal link with its writer.
 #pragma once
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
+#include <variant>
 
 #include "platform/console.h"
 #include "platform/display.h"
-#include "platform/host/keys/focus_gate.h"
-#include "platform/host/keys/hot_key_choice.h"
-#include "platform/host/keys/child_key_encoder.h"
-#include "platform/host/keys/hot_key_chord.h"
-#include "platform/host/keys/input_splitter.h"
-#include "platform/host/keys/menu_input.h"
+#include "platform/host/ipc/query_socket.h"
+#include "platform/host/keys/chord_source.h"
+#include "platform/host/keys/hot_key_plan.h"
+#include "platform/host/session/session_relay.h"
 #include "platform/host/session/terminal_link.h"
-#include "platform/host/ipc/waiting_queries.h"
-#include "platform/key_parser.h"
 #include "platform/keyboard.h"
 #include "platform/resident_services.h"
 #include "platform/system/stdout_console.h"
-#include "platform/terminal/frame.h"
+#include "platform/terminal/menu_terminal.h"
 #include "platform/terminal/terminal_caps.h"
 #include "platform/video_memory.h"
 
 namespace dialmap {
 
-class OutputFilter;
-class PendingQuery;
-class PtyChild;
-class QueryListener;
-class ByteConveyor;
-class ShadowEngine;
+class Residence;
 class SignalRelay;
-class StateFile;
-class X11KeySource;
 
 struct HostOptions {
   int in_fd = 0;
@@ -71,7 +80,40 @@ struct HostOptions {
   TerminalCaps caps;         // the menu's: terminfo's, with the user's wishes
 };
 
-class SessionHost : public ResidentServices {
+// The host's phases, each with what exists only while it lasts.
+namespace host_phase {
+
+// Until the first Sleep: what the hot key's probe found, and the console
+// text written before the session, drawn again into its screen.
+struct Starting {
+  HotKeyPlan plan;
+  std::unique_ptr<ChordSource> outside_keys;  // when the plan reads every window's keys
+  Registers wake_query;
+  int cursor_row = -1;  // where the terminal's cursor was, from the probe
+  int cursor_col = -1;
+  std::string typed;         // while the terminal answered the probe
+  std::string console_text;  // written so far
+};
+struct Asleep {};
+// Woken by another copy's query; the console text written until the next
+// Sleep goes back with the answer.
+struct Answering {
+  PendingQuery query;
+  std::string console_text;
+};
+// The menu is up, on its own terminal state.
+struct Active {
+  Active(bool on_alt, MenuTerminal::Owner& owner, const TerminalLink& link,
+         const TerminalCaps& caps, int sequence_timeout_ms);
+  bool menu_on_alt;      // on the real alternate screen, the session's on the main one
+  bool resized = false;  // the session takes the new size afterwards
+  MenuTerminal menu;
+};
+struct Ended {};
+
+}  // namespace host_phase
+
+class SessionHost : public ResidentServices, private MenuTerminal::Owner {
  public:
   SessionHost(VideoMemory& video, HostOptions options);
   ~SessionHost() override;
@@ -88,17 +130,21 @@ class SessionHost : public ResidentServices {
   void TrimMemory(int32_t) override {}
   Registers Sleep(Registers answer, const SwapRequest& swap) override;
   bool CanUninstall() override;
-  void EndProgram() override;
+  int EndProgram() override;
 
  private:
-  enum class Phase : uint8_t { kStarting, kAsleep, kActive, kEnded };
-  enum class Wake : uint8_t { kHotKey, kQuery };
+  using Starting = host_phase::Starting;
+  using Asleep = host_phase::Asleep;
+  using Answering = host_phase::Answering;
+  using Active = host_phase::Active;
+  using Ended = host_phase::Ended;
+  using Phase = std::variant<Starting, Asleep, Answering, Active, Ended>;
 
   class MenuDisplay : public Display {
    public:
     explicit MenuDisplay(SessionHost& host) : host_(host) {}
-    void Present(const VideoMemory& video) override { host_.PresentMenu(video, false); }
-    bool CanShowRows(int rows) const override { return host_.CanShowRows(rows); }
+    void Present(const VideoMemory& video) override { host_.PresentMenu(video); }
+    bool CanShowRows(int rows) const override { return host_.link_.Size().Offers(rows); }
 
    private:
     SessionHost& host_;
@@ -124,59 +170,24 @@ class SessionHost : public ResidentServices {
     StdoutConsole errors_;
   };
 
-  // session_host.cpp: going resident, activations, leaving.
-  bool TakeResidence(std::string& error);
-  void GoResident();
-  void StartSession();
+  // session_host.cpp: going resident, the phases in turn, leaving.
+  void StartSession(Starting& starting);
+  SessionRelay::Wake Relay();
   void Activate();
   void EndActivation();
-  void ApplyResize();
-  std::string EndUnfinished();
-  std::string LeaveBytes() const;
-  // Our kitty flags pushed or popped on the screen in use (nothing when we
-  // keep none); the alternate screen entered with them pushed on it, and
-  // left with them popped.
-  std::string HostPush() const;
-  std::string HostPop() const;
-  std::string EnterAltScreen() const;
-  std::string LeaveAltScreen() const;
-  void UpdateLeave();
-  ShadowEngine& Shadow();
-  void StopAndResume();
+  bool MenuOnAlt() const;
   void ConsoleWrite(std::string_view text);
 
-  // session_relay.cpp: the poll loop while asleep.
-  Wake Relay();
-  std::optional<Wake> TakeTypedAfterMenu();
-  std::optional<Wake> RelayOnce();
-  int RelayTimeoutMs(int sequence_ms) const;
-  std::optional<Wake> RelayTimedOut(bool sequence_due);
-  bool ReadingChild() const;
-  int SequenceTimeoutMs() const;
-  void HandleSignals();
-  std::string_view ReadFromTerminal();
-  std::optional<Wake> ReadTerminal();
-  std::optional<Wake> TakeInput(std::string_view bytes);
-  bool TakeItem(const InputItem& item);
-  ChildKeyModes ChildKeys() const;
-  bool TrackChildKey(const KittyKeyEvent& key);
-  void ReleaseChildKeys();
-  bool PollConsoleShift();
-  std::optional<Wake> ReadX11();
-  void DropX11Input();
-  size_t ReadChild();
-  [[noreturn]] void EndWithShell();
-  void FlushToChild();
-  void AcceptQueries();
-  bool TakeQuery();
-
-  // session_menu.cpp: the menu's display and keyboard.
-  void PresentMenu(const VideoMemory& video, bool force);
-  void RedrawMenu();
-  bool CanShowRows(int rows) const;
+  // session_menu.cpp: the menu's display and keyboard, and what the menu
+  // terminal asks of its owner.
+  void PresentMenu(const VideoMemory& video);
   Key NextMenuKey();
-  void WaitForMenuInput();
-  void RefuseQueries();
+  void Write(std::string_view bytes) override { link_.Write(bytes); }
+  void TakeSignals() override;
+  SignalRelay* signals() override { return signals_.get(); }
+  void KeysEnded() override;
+  int extra_fd() const override;
+  void OnExtraReady() override;
 
   VideoMemory& video_;
   HostOptions options_;
@@ -184,52 +195,12 @@ class SessionHost : public ResidentServices {
   MenuDisplay display_{*this};
   MenuKeyboard keyboard_{*this};
   HostConsole console_{*this};
-
-  Phase phase_ = Phase::kStarting;
-  HotKeySource source_ = HotKeySource::kNone;
-  int host_flags_ = 0;  // the kitty flags we keep pushed on the terminal
-  Registers wake_query_;
-  int start_row_ = -1;  // where the terminal's cursor was before the session
-  int start_col_ = -1;
-  std::string early_input_;  // typed while the terminal answered the probe
-  std::string started_text_;  // console output before the session, for the console's repaint
-
-  std::unique_ptr<SignalRelay> relay_;
-  std::unique_ptr<StateFile> state_;
-  std::unique_ptr<QueryListener> listener_;
-  std::unique_ptr<PtyChild> child_;
-  std::unique_ptr<ShadowEngine> shadow_;  // through Shadow() once the feeder runs
-  std::unique_ptr<ByteConveyor> feeder_;  // the session's output into the shadow
-  std::unique_ptr<OutputFilter> filter_;
-  WaitingQueries waiting_;  // connected copies whose query is on its way
-  std::unique_ptr<PendingQuery> query_;
-  std::unique_ptr<X11KeySource> x11_;
-  FocusGate focus_;
-  std::vector<ChordInput> x11_inputs_;
-  std::string answer_text_;
-
-  InputSplitter splitter_;
-  HotKeyChord chord_;
-  std::vector<InputItem> items_;
-  // Keys the child saw go down and not yet up: it sees no other key's
-  // release, and after the menu, which took their releases (the chord's
-  // own among them), it gets those.
-  std::vector<KittyKeyEvent> child_keys_down_;
-  std::string to_child_;     // waiting for the pty to take it
-  std::string to_terminal_;  // scratch for the filter's output
-  std::vector<char> read_buffer_;
-  TerminalSize size_;
-  bool resized_ = false;     // during the menu: the session takes the new size afterwards
-  bool leave_alt_screen_ = false;  // the leave bytes leave the session's alternate screen
-
-  // The menu during an activation.
-  bool menu_on_alt_ = false;
-  std::optional<TerminalState> shown_;
-  const VideoMemory* last_video_ = nullptr;
-  uint64_t last_generation_ = 0;
-  MenuInput menu_input_;  // from the rest of the chord's read on
-  // What came after the menu's last key in the same read: the session's.
-  std::string typed_after_menu_;
+  Phase phase_;
+  // From the wake-up query on, until uninstalled.
+  std::unique_ptr<Residence> residence_;
+  // From the first Sleep on.
+  std::unique_ptr<SignalRelay> signals_;
+  std::unique_ptr<SessionRelay> relay_;
 };
 
 }  // namespace dialmap

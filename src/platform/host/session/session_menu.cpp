@@ -1,70 +1,55 @@
-// The menu's display and keyboard during an activation: the video memory
-// drawn with the terminal renderer, keys read from the terminal (kitty
-// events or legacy bytes alike) through the key parser. Queries from other
-// copies cannot wake a program that is awake: they are answered at once
-// with nothing, as "not installed".
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
+// The menu's display and keyboard during an activation: the menu terminal
+// (menu_terminal.h) over the terminal the host shares with the session.
+// Queries from other copies cannot wake a program that is awake: they are
+// answered at once with nothing, as "not installed".
 #include <csignal>
 
-#include "platform/host/ipc/query_socket.h"
+#include "platform/host/ipc/residence.h"
 #include "platform/host/session/session_host.h"
 #include "platform/terminal/signal_relay.h"
 #include "platform/terminal/terminal_signal.h"
 
 namespace dialmap {
 
-void SessionHost::PresentMenu(const VideoMemory& video, bool force) {
-  HandleSignals();
-  if (phase_ != Phase::kActive) return;
-  if (!force && shown_ && &video == last_video_ && video.generation() == last_generation_) return;
-  if (force) shown_.reset();
-  last_video_ = &video;
-  last_generation_ = video.generation();
-  Frame frame = NewFrame(shown_ ? &*shown_ : nullptr, TakePicture(video, size_), options_.caps);
-  link_.Write(frame.bytes);
-  shown_ = std::move(frame.state);
+// Outside an activation nothing is drawn, but the signals are seen to.
+void SessionHost::PresentMenu(const VideoMemory& video) {
+  if (Active* active = std::get_if<Active>(&phase_)) return active->menu.Present(video);
+  if (relay_) relay_->TakeSignals();
 }
 
-// After a resize or a stop, when the terminal may show anything: the menu
-// is drawn afresh at the size it has now.
-void SessionHost::RedrawMenu() {
-  resized_ = true;
-  size_ = link_.Size();
-  if (last_video_ != nullptr) PresentMenu(*last_video_, true);
-}
-
-bool SessionHost::CanShowRows(int rows) const { return link_.Size().Offers(rows); }
-
+// No menu waits for keys outside an activation: a key wait there is
+// answered as a source that has run dry answers it.
 Key SessionHost::NextMenuKey() {
-  for (;;) {
-    HandleSignals();
-    if (std::optional<Key> key = menu_input_.Next()) return *key;
-    WaitForMenuInput();
+  Active* active = std::get_if<Active>(&phase_);
+  return active != nullptr ? active->menu.NextKey() : key::Char(key::kEsc);
+}
+
+// A terminating signal unwinds to main, which gives the terminal back
+// (through the destructors) and ends with the signal. After a resize or a
+// stop, when the terminal may show anything, the menu is drawn afresh at
+// the size it has now, and the session takes that size once the menu has
+// gone.
+void SessionHost::TakeSignals() {
+  Active* active = std::get_if<Active>(&phase_);
+  if (active == nullptr) return relay_->TakeSignals();
+  if (const int signal = signals_->terminating()) throw TerminalSignal{signal};
+  const bool stopped = signals_->TakeStop();
+  if (stopped) relay_->Suspend(active->menu_on_alt);
+  if (signals_->TakeRedraw() || stopped) {
+    active->resized = true;
+    active->menu.Invalidate();
   }
 }
 
-void SessionHost::WaitForMenuInput() {
-  pollfd fds[3] = {{link_.in_fd(), POLLIN, 0},
-                   {relay_->wake_fd(), POLLIN, 0},
-                   {listener_ ? listener_->fd() : -1, POLLIN, 0}};
-  const int timeout = menu_input_.pending() ? SequenceTimeoutMs() : -1;
-  const int ready = poll(fds, 3, timeout);
-  if (ready == 0) {
-    menu_input_.Timeout();
-    return;
-  }
-  if (ready < 0) return;  // EINTR: the signals are looked at next
-  if (fds[1].revents != 0) relay_->Drain();
-  if ((fds[2].revents & POLLIN) != 0) RefuseQueries();
-  if (fds[0].revents != 0) menu_input_.Add(ReadFromTerminal());
-}
+// A terminal that has gone away ends the session as a hang-up would.
+void SessionHost::KeysEnded() { throw TerminalSignal{SIGHUP}; }
+
+int SessionHost::extra_fd() const { return residence_ ? residence_->listener().fd() : -1; }
 
 // Answered without being read: there is nothing to wait for.
-void SessionHost::RefuseQueries() {
-  for (UniqueFd peer = listener_->Accept(); peer.valid(); peer = listener_->Accept()) {
+void SessionHost::OnExtraReady() {
+  QueryListener& listener = residence_->listener();
+  for (UniqueFd peer = listener.Accept(); peer.valid(); peer = listener.Accept()) {
     PendingQuery(std::move(peer), Registers{}).Answer(Registers{}, "");
   }
 }

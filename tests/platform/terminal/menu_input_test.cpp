@@ -1,4 +1,4 @@
-#include "platform/host/keys/menu_input.h"
+#include "platform/terminal/menu_input.h"
 
 #include <gtest/gtest.h>
 

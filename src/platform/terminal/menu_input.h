@@ -1,8 +1,9 @@
 // The terminal's bytes while the menu is up, as the menu's keys, one at a
 // time, and what is left of them when the menu closes. A terminal hands
-// over in one read whatever was typed since the last: the keys after the
-// one that closed the menu were typed for the session, and go to it as if
-// typed after the menu closed, in their bytes as they came.
+// over in one read whatever was typed since the last: under the resident
+// host the keys after the one that closed the menu were typed for the
+// session, and go to it as if typed after the menu closed, in their bytes
+// as they came.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +19,8 @@ namespace dialmap {
 
 class MenuInput {
  public:
+  explicit MenuInput(KeySource source = KeySource::kTerminal) : source_(source), parser_(source) {}
+
   void Add(std::string_view bytes);
   // The next key the bytes hold, if any.
   std::optional<Key> Next();
@@ -30,7 +33,8 @@ class MenuInput {
   std::string TakeRest();
 
  private:
-  KeyParser parser_{KeySource::kTerminal};
+  KeySource source_;
+  KeyParser parser_;
   std::string bytes_;         // from the end of the last key taken
   std::vector<Key> keys_;     // found in bytes_, not yet taken
   std::vector<size_t> ends_;  // where in bytes_ each of them ends

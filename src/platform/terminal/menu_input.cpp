@@ -1,4 +1,4 @@
-#include "platform/host/keys/menu_input.h"
+#include "platform/terminal/menu_input.h"
 
 #include <utility>
 
@@ -34,7 +34,7 @@ void MenuInput::Timeout() {
 
 std::string MenuInput::TakeRest() {
   std::string rest = std::move(bytes_);
-  *this = MenuInput();
+  *this = MenuInput(source_);
   return rest;
 }
 

@@ -1,0 +1,34 @@
+// A fuzzer's input as bytes and a place to cut them (the first byte says
+// where), and the ways of feeding them that must all come to the same:
+// whole, in two pieces at the cut, a byte at a time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace dialmap::fuzz {
+
+struct CutInput {
+  std::string_view bytes;
+  size_t cut = 0;
+};
+
+// Nothing for an empty input.
+inline bool TakeCutInput(const uint8_t* data, size_t size, CutInput& input) {
+  if (size == 0) return false;
+  input.bytes = std::string_view(reinterpret_cast<const char*>(data + 1), size - 1);
+  input.cut = data[0] % (input.bytes.size() + 1);
+  return true;
+}
+
+// Whole first.
+inline std::vector<std::vector<std::string_view>> Feedings(const CutInput& input) {
+  const std::string_view bytes = input.bytes;
+  std::vector<std::string_view> bytewise;
+  for (size_t i = 0; i < bytes.size(); ++i) bytewise.push_back(bytes.substr(i, 1));
+  return {{bytes}, {bytes.substr(0, input.cut), bytes.substr(input.cut)}, bytewise};
+}
+
+}  // namespace dialmap::fuzz
