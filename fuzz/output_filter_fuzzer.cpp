@@ -1,18 +1,19 @@
 // Arbitrary child output through the output filter, the first byte
-// choosing whether the host keeps kitty flags and focus reports, and
-// where the pieces are cut and the menu comes in between. Fed in pieces,
-// with no menu, the terminal gets what the output fed whole gives it, the
-// child the same answers, and the modes are the same; with menus, each
-// Interrupt ends what is unfinished once at most; either way, with host
-// flags, no kitty keyboard sequence of the child's reaches the terminal,
-// only the host's own push and pop (a sequence too long to hold goes on
-// as it came, for the terminal to cut).
+// choosing whether the host keeps kitty flags and focus reports, the next
+// where to cut. Fed in two pieces or a byte at a time, with no menu, the
+// terminal gets what the output fed whole gives it, the child the same
+// answers, and the modes are the same; with the menu between every two
+// pieces, each Interrupt ends what is unfinished once at most; either way,
+// with host flags, no kitty keyboard sequence of the child's reaches the
+// terminal, only the host's own push and pop (a sequence too long to hold
+// goes on as it came, for the terminal to cut).
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
-#include "fuzz_pieces.h"
+#include "cut_input.h"
 #include "platform/host/session/output_filter.h"
 #include "platform/host/vt/vt_tokenizer.h"
 
@@ -27,15 +28,14 @@ struct Fed {
   ChildModes modes;
 };
 
-// `input` in pieces of up to `most` bytes, their sizes from `seed`; with
-// `menus`, the menu comes after some of them.
-Fed FeedInPieces(std::string_view input, int host_flags, bool focus, size_t most, uint32_t seed, bool menus) {
+// The output fed in `pieces`, each from a buffer of its own; with `menus`,
+// the menu comes between every two.
+Fed FeedInPieces(const std::vector<std::string_view>& pieces, int host_flags, bool focus, bool menus) {
   OutputFilter filter(host_flags, focus);
   Fed fed;
-  while (!input.empty()) {
-    const std::string piece(NextPiece(input, most, seed));  // a buffer of its own
-    filter.Feed(piece, fed.terminal, fed.child);
-    if (!menus || (seed & 0x300) != 0) continue;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    filter.Feed(std::string(pieces[i]), fed.terminal, fed.child);
+    if (!menus || i + 1 == pieces.size()) continue;
     const std::string ended = filter.Interrupt();
     if (!ended.empty() && ended != kEndUnfinished) std::abort();
     if (!filter.Interrupt().empty()) std::abort();
@@ -63,16 +63,18 @@ bool OnlyHostKittySequences(std::string_view terminal) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace dialmap;
-  if (size == 0) return 0;
+  fuzz::CutInput input;
+  if (size == 0 || !fuzz::TakeCutInput(data + 1, size - 1, input)) return 0;
   const int host_flags = (data[0] & 1) != 0 ? kHostFlags : 0;
   const bool focus = (data[0] & 2) != 0;
-  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
-  const Fed whole = FeedInPieces(input, host_flags, focus, input.size() + 1, 0, false);
-  const Fed cut = FeedInPieces(input, host_flags, focus, data[0] / 4 % 64 + 1, data[0], false);
-  if (cut.terminal != whole.terminal || cut.child != whole.child || !(cut.modes == whole.modes)) std::abort();
-  const Fed menus = FeedInPieces(input, host_flags, focus, data[0] / 4 % 64 + 1, data[0], true);
-  if (host_flags != 0 && (!OnlyHostKittySequences(whole.terminal) || !OnlyHostKittySequences(menus.terminal))) {
-    std::abort();
+  const std::vector<std::vector<std::string_view>> feedings = fuzz::Feedings(input);
+  const Fed whole = FeedInPieces(feedings[0], host_flags, focus, false);
+  if (host_flags != 0 && !OnlyHostKittySequences(whole.terminal)) std::abort();
+  for (const auto& pieces : feedings) {
+    const Fed cut = FeedInPieces(pieces, host_flags, focus, false);
+    if (cut.terminal != whole.terminal || cut.child != whole.child || !(cut.modes == whole.modes)) std::abort();
+    const Fed menus = FeedInPieces(pieces, host_flags, focus, true);
+    if (host_flags != 0 && !OnlyHostKittySequences(menus.terminal)) std::abort();
   }
   return 0;
 }
