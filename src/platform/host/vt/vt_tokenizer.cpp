@@ -1,6 +1,7 @@
 #include "platform/host/vt/vt_tokenizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace dialmap {
@@ -50,24 +51,32 @@ uint64_t Word(const char* at) {
   return word;
 }
 
-// The run of printable ASCII at the start, eight bytes at a time while no
-// byte of them lies below 0x20 or from 0x7f up.
+// The byte in a word (little-endian) that the lowest high bit of `marks`
+// stands for. A borrow or carry in the tests below may mark bytes past
+// the first that fails, never one before it.
+size_t FirstMarked(uint64_t marks) { return static_cast<size_t>(std::countr_zero(marks)) / 8; }
+
+// The run of printable ASCII at the start, eight bytes at a time: marked
+// are the bytes below 0x20 and from 0x7f up.
 size_t AsciiRun(std::string_view bytes) {
   size_t at = 0;
   for (; at + 8 <= bytes.size(); at += 8) {
     const uint64_t word = Word(bytes.data() + at);
     const uint64_t below = (word - 0x20 * kOnes) & ~word & kHighBits;
     const uint64_t above = ((word + kOnes) | word) & kHighBits;
-    if ((below | above) != 0) break;
+    if ((below | above) != 0) return at + FirstMarked(below | above);
   }
   while (at < bytes.size() && IsPrintable(bytes[at])) ++at;
   return at;
 }
 
-// The run of bytes from 0x80 up at the start.
+// The run of bytes from 0x80 up at the start: marked are those below.
 size_t HighRun(std::string_view bytes) {
   size_t at = 0;
-  while (at + 8 <= bytes.size() && (Word(bytes.data() + at) & kHighBits) == kHighBits) at += 8;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    const uint64_t low = ~Word(bytes.data() + at) & kHighBits;
+    if (low != 0) return at + FirstMarked(low);
+  }
   while (at < bytes.size() && Byte(bytes[at]) >= 0x80) ++at;
   return at;
 }
@@ -76,16 +85,8 @@ size_t HighRun(std::string_view bytes) {
 
 bool VtTokenizer::Next(std::string_view& input, VtToken& token) {
   while (!input.empty()) {
-    Step step;
-    switch (state_) {
-      case State::kGround: step = Ground(input, token); break;
-      case State::kUtf8Tail: step = Utf8Tail(input, token); break;
-      case State::kOverlong: step = Overlong(input, token); break;
-      case State::kString: step = String(input, token); break;
-      case State::kStringEscape: step = StringEscape(input, token); break;
-      case State::kStringC2: step = StringC2(input, token); break;
-      default: step = Sequence(input, token); break;
-    }
+    // The commonest state, before the table of the others.
+    const Step step = state_ == State::kGround ? Ground(input, token) : Resume(input, token);
     if (step == Step::kToken) return true;
   }
   if (state_ == State::kOverlong) {
@@ -121,6 +122,17 @@ bool VtTokenizer::Flush(VtToken& token) {
       Hold(std::string_view(&kC2, 1));
       return Emit(token, VtToken::Kind::kStringData, Bytes()) == Step::kToken;
     default: return GiveUp(token) == Step::kToken;
+  }
+}
+
+VtTokenizer::Step VtTokenizer::Resume(std::string_view& input, VtToken& token) {
+  switch (state_) {
+    case State::kUtf8Tail: return Utf8Tail(input, token);
+    case State::kOverlong: return Overlong(input, token);
+    case State::kString: return String(input, token);
+    case State::kStringEscape: return StringEscape(input, token);
+    case State::kStringC2: return StringC2(input, token);
+    default: return Sequence(input, token);
   }
 }
 

@@ -105,6 +105,7 @@ class VtTokenizer {
   enum class Step : uint8_t { kToken, kMore };
 
   Step Ground(std::string_view& input, VtToken& token);
+  Step Resume(std::string_view& input, VtToken& token);  // any state but the ground
   bool WholeCsi(std::string_view& input, VtToken& token);
   Step Utf8Tail(std::string_view& input, VtToken& token);
   Step Sequence(std::string_view& input, VtToken& token);
