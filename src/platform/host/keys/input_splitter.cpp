@@ -28,15 +28,15 @@ void AppendBytes(std::string_view bytes, std::vector<InputItem>& out) {
 
 // CSI ? flags u: the terminal's answer to the host's flags query (the
 // child's own queries are answered by the host and never reach it).
-std::optional<int> KeyboardFlagsAnswer(std::string_view sequence) {
-  if (sequence.size() < 5 || sequence.substr(0, 3) != "\x1b[?" || sequence.back() != 'u') return std::nullopt;
+bool IsKeyboardFlagsAnswer(std::string_view sequence) {
+  if (sequence.size() < 5 || sequence.substr(0, 3) != "\x1b[?" || sequence.back() != 'u') return false;
   int flags = 0;
   for (char c : sequence.substr(3, sequence.size() - 4)) {
-    if (c < '0' || c > '9') return std::nullopt;
+    if (c < '0' || c > '9') return false;
     flags = flags * 10 + (c - '0');
-    if (flags > kMaxFlags) return std::nullopt;
+    if (flags > kMaxFlags) return false;
   }
-  return flags;
+  return true;
 }
 
 // A whole CSI sequence as what it is; a closing paste bracket without its
@@ -49,9 +49,8 @@ InputItem ItemOfCsi(std::string sequence) {
     item.kind = InputItem::Kind::kFocusIn;
   } else if (sequence == kFocusOut) {
     item.kind = InputItem::Kind::kFocusOut;
-  } else if (const std::optional<int> flags = KeyboardFlagsAnswer(sequence)) {
+  } else if (IsKeyboardFlagsAnswer(sequence)) {
     item.kind = InputItem::Kind::kKeyboardFlags;
-    item.flags = *flags;
   } else if (const std::optional<KittyKeyEvent> key = DecodeKittyKey(sequence)) {
     item.kind = InputItem::Kind::kKey;
     item.key = *key;

@@ -33,7 +33,6 @@ struct InputItem {
   Kind kind = Kind::kBytes;
   KittyKeyEvent key;  // kKey
   std::string bytes;  // as they came; for kBytes, what the child gets
-  int flags = 0;      // kKeyboardFlags: the terminal's answer CSI ? flags u
 };
 
 class InputSplitter {

@@ -44,7 +44,6 @@ bool ProbeReplyParser::TakeAnswer(const VtToken& sequence) {
   if (!numbers || !sequence.intermediates.empty()) return false;
   if (private_marker && final_byte == 'u' && numbers->size() == 1 && !result_.kitty) {
     result_.kitty = true;
-    result_.kitty_flags = numbers->front();
     return true;
   }
   if (!private_marker && final_byte == 'R' && numbers->size() == 2 && result_.cursor_row < 0 &&

@@ -21,7 +21,6 @@ inline constexpr std::chrono::milliseconds kProbeTimeout{2000};
 struct ProbeResult {
   bool answered = false;  // the DA1 answer came
   bool kitty = false;     // a CSI ? flags u came before it
-  int kitty_flags = 0;
   int cursor_row = -1;    // from the cursor report, 0-based; -1: none
   int cursor_col = -1;
   // The DECRQM answer for mode 1004 (focus reports): 0 none or "not
