@@ -23,6 +23,14 @@ inline bool TakeCutInput(const uint8_t* data, size_t size, CutInput& input) {
   return true;
 }
 
+// For a fuzzer that runs in more than one way: the first byte chooses
+// how, the cut input follows.
+inline bool TakeChoiceAndCutInput(const uint8_t* data, size_t size, uint8_t& choice, CutInput& input) {
+  if (size == 0) return false;
+  choice = data[0];
+  return TakeCutInput(data + 1, size - 1, input);
+}
+
 // Whole first.
 inline std::vector<std::vector<std::string_view>> Feedings(const CutInput& input) {
   const std::string_view bytes = input.bytes;

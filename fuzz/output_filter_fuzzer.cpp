@@ -63,10 +63,11 @@ bool OnlyHostKittySequences(std::string_view terminal) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace dialmap;
+  uint8_t choice = 0;
   fuzz::CutInput input;
-  if (size == 0 || !fuzz::TakeCutInput(data + 1, size - 1, input)) return 0;
-  const int host_flags = (data[0] & 1) != 0 ? kHostFlags : 0;
-  const bool focus = (data[0] & 2) != 0;
+  if (!fuzz::TakeChoiceAndCutInput(data, size, choice, input)) return 0;
+  const int host_flags = (choice & 1) != 0 ? kHostFlags : 0;
+  const bool focus = (choice & 2) != 0;
   const std::vector<std::vector<std::string_view>> feedings = fuzz::Feedings(input);
   const Fed whole = FeedInPieces(feedings[0], host_flags, focus, false);
   if (host_flags != 0 && !OnlyHostKittySequences(whole.terminal)) std::abort();

@@ -77,14 +77,7 @@ testing::TokenLog Tokens(const std::vector<std::string_view>& pieces, VtDialect 
   return log;
 }
 
-}  // namespace
-}  // namespace dialmap
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace dialmap;
-  fuzz::CutInput input;
-  if (size == 0 || !fuzz::TakeCutInput(data + 1, size - 1, input)) return 0;
-  const VtDialect dialect = kDialects[data[0] % 3];
+void Check(VtDialect dialect, const fuzz::CutInput& input) {
   const std::vector<std::vector<std::string_view>> feedings = fuzz::Feedings(input);
   const testing::TokenLog whole = Tokens(feedings[0], dialect);
   for (const auto& pieces : feedings) {
@@ -92,5 +85,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::string joined = whole.Joined();
   if (dialect == VtDialect::kKeys ? joined != input.bytes : joined.size() > input.bytes.size()) std::abort();
+}
+
+}  // namespace
+}  // namespace dialmap
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace dialmap;
+  uint8_t choice = 0;
+  fuzz::CutInput input;
+  if (fuzz::TakeChoiceAndCutInput(data, size, choice, input)) Check(kDialects[choice % 3], input);
   return 0;
 }
