@@ -75,6 +75,7 @@ Status SessionHost::DefineHotKey(const HotKeyDefinition&) {
     starting.typed = probe.other_bytes;
     starting.cursor_row = probe.cursor_row;
     starting.cursor_col = probe.cursor_col;
+    starting.cursor_style = probe.cursor_style;
     facts.kitty = probe.kitty;
     facts.focus_reports = probe.ReportsFocus();
   }
@@ -143,9 +144,10 @@ void SessionHost::StartSession(Starting& starting) {
   const HotKeyPlan& plan = starting.plan;
   signals_ = std::make_unique<SignalRelay>(
       link_.out_fd(), link_.original_modes() ? &*link_.original_modes() : nullptr,
-      GiveBackBytes(plan.kitty_flags, false));
+      GiveBackBytes(plan.kitty_flags, false, starting.cursor_style));
   signals_->SetFaultNote(kCrashNote);
-  relay_ = std::make_unique<SessionRelay>(link_, *signals_, plan, std::move(starting.outside_keys));
+  relay_ = std::make_unique<SessionRelay>(link_, *signals_, plan, std::move(starting.outside_keys),
+                                          starting.cursor_style);
   QueryListener& listener = residence_->listener();
   relay_->ListenFor(&listener, starting.wake_query);
   const SessionStart start{{UserShell()},
@@ -179,9 +181,10 @@ void SessionHost::EndActivation() {
   Active& active = std::get<Active>(phase_);
   const bool menu_on_alt = active.menu_on_alt;
   const bool resized = active.resized;
+  const bool styled = active.menu.cursor_styled();
   std::string typed = active.menu.TakeRest();
   phase_.emplace<Asleep>();
-  relay_->Thaw(menu_on_alt, resized, std::move(typed));
+  relay_->Thaw(menu_on_alt, resized, styled, std::move(typed));
 }
 
 bool SessionHost::MenuOnAlt() const {

@@ -91,6 +91,7 @@ struct Starting {
   Registers wake_query;
   int cursor_row = -1;  // where the terminal's cursor was, from the probe
   int cursor_col = -1;
+  int cursor_style = -1;     // the terminal's (DECSCUSR), from the probe; -1: not told
   std::string typed;         // while the terminal answered the probe
   std::string console_text;  // written so far
 };

@@ -80,10 +80,6 @@ std::string Sgr(const ShadowPen& pen) {
   return sgr + "m";
 }
 
-std::string Visibility(bool visible) { return visible ? "\x1b[?25h" : "\x1b[?25l"; }
-// DECSCUSR: 1-2 block, 3-4 underline, 5-6 bar, blinking or steady.
-std::string Style(int style) { return "\x1b[" + std::to_string(style) + " q"; }
-
 // Where the row's trailing blanks of one rendition begin: from there an
 // erase to the end of the line draws them.
 int TrailingBlanks(const ShadowView& shadow, int row) {
@@ -129,6 +125,13 @@ void PaintRow(const ShadowView& shadow, int row, ShadowPen& pen, std::string& by
 
 }  // namespace
 
+std::string CursorVisibility(bool visible) { return visible ? "\x1b[?25h" : "\x1b[?25l"; }
+
+// 1-2 block, 3-4 underline, 5-6 bar, blinking or steady.
+std::string CursorStyle(int style) {
+  return style >= 0 ? "\x1b[" + std::to_string(style) + " q" : std::string();
+}
+
 std::string RepaintCells(const ShadowView& shadow) {
   std::string bytes(kPaintSetup);
   ShadowPen pen;
@@ -137,21 +140,24 @@ std::string RepaintCells(const ShadowView& shadow) {
 }
 
 // The saved cursor is saved again as it was, looks included (libvterm
-// keeps them), before origin mode is back: it may lie outside the margins.
-// In origin mode the cursor is placed from the top margin.
+// keeps them; its style only when a style is given back after it), before
+// origin mode is back: it may lie outside the margins. In origin mode the
+// cursor is placed from the top margin.
 std::string StateRestore(const ShadowView& shadow, const ChildModes& modes,
-                         bool host_focus_reports) {
+                         bool host_focus_reports, int own_style) {
   const ShadowCursor cursor = shadow.cursor();
   const int top = modes.origin && modes.top_margin > 0 ? modes.top_margin - 1 : 0;
+  const int style = modes.cursor_style >= 0 ? modes.cursor_style : own_style;
   std::string bytes;
   if (const auto saved = shadow.saved_cursor()) {
     const ShadowCursor& at = saved->cursor;
-    bytes += "\x1b[?6l" + CursorTo(at.row, at.col) + Sgr(saved->pen) + Visibility(at.visible);
-    bytes += Style(at.shape * 2 - (at.blink ? 1 : 0)) + "\x1b" "7";
+    bytes += "\x1b[?6l" + CursorTo(at.row, at.col) + Sgr(saved->pen) + CursorVisibility(at.visible);
+    if (style >= 0) bytes += CursorStyle(at.shape * 2 - (at.blink ? 1 : 0));
+    bytes += "\x1b" "7";
   }
   bytes += ModesRestore(modes, host_focus_reports);
   bytes += CursorTo(cursor.row - top, cursor.col) + Sgr(shadow.pen());
-  return bytes + Visibility(cursor.visible) + Style(modes.cursor_style);
+  return bytes + CursorVisibility(cursor.visible) + CursorStyle(style);
 }
 
 }  // namespace dialmap
