@@ -137,7 +137,7 @@ TEST_P(ResidentCursorTest, ShownInItsStyleAfterTheMenuAfterUAndAfterExit) {
     ASSERT_TRUE(terminal_->WaitFor(
         [](const TerminalEmulator& t) {
           for (int row = 1; row < t.rows(); ++row) {
-            if (t.RowText(row) == "dialmap ended") return t.RowText(row + 1).starts_with("probe$");
+            if (t.RowText(row).ends_with("dialmap ended")) return t.RowText(row + 1).starts_with("probe$");
           }
           return false;
         },

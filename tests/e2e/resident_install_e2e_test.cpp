@@ -90,10 +90,14 @@ TEST(ResidentInstallE2eTest, UninstallGrantedLeavesTheShellRunningWithoutTheHotK
   ASSERT_TRUE(s.WaitForText("DIALMAP uninstalled!"));
   ASSERT_TRUE(r.log().Mark(s)) << "relayed again: the host is done";
   EXPECT_FALSE(s.alt_screen());
-  // From the cursor after the prompt: that line ended, an empty one, the text.
+  // From the cursor after the prompt: that line ended, an empty one, the
+  // text, then the prompt's row again, the cursor where it was on it.
   EXPECT_EQ(s.RowText(5), "probe$");
   EXPECT_EQ(s.RowText(6), "");
   EXPECT_EQ(s.RowText(7), "DIALMAP uninstalled!");
+  EXPECT_EQ(s.RowText(8), "probe$");
+  EXPECT_EQ(s.cursor().row, 8);
+  EXPECT_EQ(s.cursor().col, 8);
   EXPECT_FALSE(r.StateFileExists());
   EXPECT_EQ(s.terminal().kitty_stacks().Pushes(ScreenBuffer::kMain), 0u);
   r.Chord();  // dead now: plain keys for the shell

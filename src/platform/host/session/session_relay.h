@@ -111,8 +111,10 @@ class SessionRelay {
   ShadowEngine& shadow() { return shadow_.Settled(); }
   // The shell is the terminal's foreground job, on the main screen.
   bool CanUninstall() const;
-  // Uninstalled: no hot key, no queries, our flags and focus reports
-  // gone; the relay passes the terminal's bytes as they come.
+  // Uninstalled: the row the session's cursor was on when the menu came
+  // (its prompt) drawn again under what the host wrote; no hot key, no
+  // queries, our flags and focus reports gone; the relay passes the
+  // terminal's bytes as they come.
   void Release();
   // After Wake::kShellEnded: the shell's exit status as $? gives it (0 for
   // a shell that closed its terminal but has not ended).
@@ -161,6 +163,7 @@ class SessionRelay {
 
   std::vector<ChordInput> outside_inputs_;
   std::string typed_after_menu_;
+  std::string cursor_row_again_;  // from the last Freeze
   std::string to_child_;     // waiting for the pty to take it
   std::string to_terminal_;  // scratch for the filter's output
   std::vector<char> read_buffer_;

@@ -92,6 +92,7 @@ void SessionRelay::Freeze(bool menu_on_alt) {
   keys_.ResetChord();
   waiting_.Clear();  // an awake program cannot be woken
   std::string bytes = Interrupt() + MenuPreamble(filter_.modes());
+  cursor_row_again_ = CursorRowAgain(shadow());
   if (plan_.keep_focus_reports) bytes += kFocusReportsOn;
   if (menu_on_alt) bytes += EnterAltScreen();
   link_.Write(bytes);
@@ -167,6 +168,7 @@ bool SessionRelay::CanUninstall() const {
 // What was typed after the U is the shell's, in the encoding the terminal
 // used for it.
 void SessionRelay::Release() {
+  WriteOwn(std::exchange(cursor_row_again_, {}));
   keys_.Release(std::exchange(typed_after_menu_, {}), to_child_);
   FlushToChild();
   ListenFor(nullptr, Registers{});

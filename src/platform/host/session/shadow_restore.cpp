@@ -101,8 +101,9 @@ int PaintErased(const ShadowView& shadow, int row, int col, int end, std::string
   return last - col;
 }
 
-void PaintRow(const ShadowView& shadow, int row, ShadowPen& pen, std::string& bytes) {
-  bytes += CursorTo(row, 0);
+// The row's cells from where the terminal's cursor is, `pen` the
+// rendition in force there.
+void PaintRowCells(const ShadowView& shadow, int row, ShadowPen& pen, std::string& bytes) {
   const int blanks = TrailingBlanks(shadow, row);
   for (int col = 0; col < blanks; ++col) {
     const ShadowCell& cell = shadow.At(row, col);
@@ -123,6 +124,11 @@ void PaintRow(const ShadowView& shadow, int row, ShadowPen& pen, std::string& by
   bytes += "\x1b[K";
 }
 
+void PaintRow(const ShadowView& shadow, int row, ShadowPen& pen, std::string& bytes) {
+  bytes += CursorTo(row, 0);
+  PaintRowCells(shadow, row, pen, bytes);
+}
+
 }  // namespace
 
 std::string CursorVisibility(bool visible) { return visible ? "\x1b[?25h" : "\x1b[?25l"; }
@@ -137,6 +143,14 @@ std::string RepaintCells(const ShadowView& shadow) {
   ShadowPen pen;
   for (int row = 0; row < shadow.rows(); ++row) PaintRow(shadow, row, pen, bytes);
   return bytes;
+}
+
+std::string CursorRowAgain(const ShadowView& shadow) {
+  const ShadowCursor cursor = shadow.cursor();
+  ShadowPen pen;
+  std::string bytes = "\r" + Sgr(pen);
+  PaintRowCells(shadow, cursor.row, pen, bytes);
+  return bytes + "\r\x1b[" + std::to_string(cursor.col + 1) + "G" + Sgr(shadow.pen());
 }
 
 // The saved cursor is saved again as it was, looks included (libvterm
