@@ -80,6 +80,27 @@ TEST(ResidentInstallE2eTest, InstallsUnderTheShellAndASecondCopyFindsIt) {
   EXPECT_TRUE(r.WaitForMenu());
 }
 
+// DIALMAP_DEBUG=1: one line on standard error (here the terminal) names
+// the hot key's source before the banner; the session's screen knows it,
+// so the menu gives it back. Without it, the banner is alone.
+TEST(ResidentInstallE2eTest, DialmapDebugNamesTheHotKeysSource) {
+  constexpr std::string_view kReport = "dialmap: hot key from the terminal's kitty keyboard protocol";
+  for (const char* debug : {"1", "0"}) {
+    SCOPED_TRACE(std::string("DIALMAP_DEBUG=") + debug);
+    ResidentSession r({.env = {{"DIALMAP_DEBUG", debug}}});
+    PtySession& s = r.session();
+    ASSERT_TRUE(r.WaitInstalled());
+    const bool told = std::string_view(debug) == "1";
+    EXPECT_EQ(s.RowText(2), told ? kReport : "") << s.screen().Dump();
+    EXPECT_EQ(s.RowText(told ? 4 : 3), kBannerTitle) << s.screen().Dump();
+    const std::string before = s.screen().Dump();
+    r.Chord();
+    ASSERT_TRUE(r.WaitForMenu());
+    ASSERT_TRUE(r.LeaveMenu());
+    EXPECT_EQ(s.screen().Dump(), before);
+  }
+}
+
 TEST(ResidentInstallE2eTest, UninstallGrantedLeavesTheShellRunningWithoutTheHotKey) {
   ResidentSession r;
   PtySession& s = r.session();

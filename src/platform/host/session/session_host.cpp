@@ -1,11 +1,13 @@
 #include "platform/host/session/session_host.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
 
 #include "platform/host/ipc/residence.h"
 #include "platform/host/keys/console_shift.h"
+#include "platform/host/keys/hot_key_report.h"
 #include "platform/host/keys/keyboard_probe.h"
 #include "platform/host/keys/x11_key_source.h"
 #include "platform/host/session/pty_child.h"
@@ -35,6 +37,13 @@ std::string ConsoleUtf8(std::string_view text, std::string_view line_end) {
     }
   }
   return bytes;
+}
+
+// Both descriptors are the same terminal device.
+bool SameTerminal(int a, int b) {
+  struct stat sa{}, sb{};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) &&
+         sa.st_rdev == sb.st_rdev;
 }
 
 std::string TtyName(int fd) {
@@ -88,7 +97,16 @@ Status SessionHost::DefineHotKey(const HotKeyDefinition&) {
   starting.plan = PlanHotKey(choice);
   if (choice.source == HotKeySource::kX11) starting.outside_keys = std::move(x11);
   if (choice.source == HotKeySource::kNone) return Status::Error(choice.refusal);
+  if (options_.report_hot_key) ReportHotKey(starting);
   return Status::Ok();
+}
+
+// On standard error; where that is the terminal, the line is on the screen
+// the session begins on, as the banner is.
+void SessionHost::ReportHotKey(Starting& starting) {
+  const std::string line = HotKeyReport(starting.plan) + "\n";
+  console_.WriteError(line);
+  if (SameTerminal(STDERR_FILENO, link_.out_fd())) starting.console_text += line;
 }
 
 // A copy that cannot see the hot key takes nothing: it is refused anyway.

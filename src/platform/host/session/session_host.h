@@ -78,6 +78,7 @@ struct HostOptions {
   std::string version;       // written into the state file
   std::string display;       // DISPLAY as found: the X server for the hot key
   TerminalCaps caps;         // the menu's: terminfo's, with the user's wishes
+  bool report_hot_key = false;  // DIALMAP_DEBUG=1: the hot key's source told on stderr
 };
 
 // The host's phases, each with what exists only while it lasts.
@@ -172,6 +173,7 @@ class SessionHost : public ResidentServices, private MenuTerminal::Owner {
   };
 
   // session_host.cpp: going resident, the phases in turn, leaving.
+  void ReportHotKey(Starting& starting);
   void StartSession(Starting& starting);
   SessionRelay::Wake Relay();
   void Activate();
