@@ -135,7 +135,7 @@ Registers SessionHost::Sleep(Registers answer, const SwapRequest&) {
   }
   phase_.emplace<Asleep>();
   if (Relay() == SessionRelay::Wake::kQuery) {
-    return phase_.emplace<Answering>(relay_->TakeQuery(), std::string()).query.query();
+    return phase_.emplace<Answering>(Answering{relay_->TakeQuery(), std::string()}).query.query();
   }
   Activate();
   return Registers{};
