@@ -4,9 +4,9 @@
 // its focus (DECRQM for mode 1004: CSI ? 1004 $ p, answered CSI ? 1004 ;
 // Ps $ y), the cursor's style (DECRQSS for DECSCUSR: DCS $ q SP q ST,
 // answered DCS 1 $ r Ps SP q ST) and the primary device attributes
-// (CSI c), which every terminal answers and so ends the wait. A kitty answer before the DA1 answer means
-// the protocol is spoken. Keys the user typed meanwhile are kept for the
-// session.
+// (CSI c), which every terminal answers and so ends the wait. A kitty
+// answer before the DA1 answer means the protocol is spoken. Keys the
+// user typed meanwhile are kept for the session.
 #pragma once
 
 #include <chrono>
