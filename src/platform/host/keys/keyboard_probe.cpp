@@ -31,6 +31,21 @@ size_t SequenceEnd(std::string_view bytes) {
   return bytes.size() < kLongestSequence ? 0 : std::string_view::npos;
 }
 
+// Where the string that starts `bytes` (with ESC P) ends, if it can be a
+// DECRQSS answer: the index after its ST; 0 when it is cut off, npos
+// when it cannot be one (Alt+Shift+P typed, say).
+size_t ReportStringEnd(std::string_view bytes) {
+  constexpr std::string_view kReportBytes = "0123456789$r q";
+  for (size_t i = 2; i < bytes.size() && i < kLongestSequence; ++i) {
+    if (bytes[i] == kEsc) {
+      if (i + 1 == bytes.size()) return 0;
+      return bytes[i + 1] == '\\' ? i + 2 : std::string_view::npos;
+    }
+    if (kReportBytes.find(bytes[i]) == std::string_view::npos) return std::string_view::npos;
+  }
+  return bytes.size() < kLongestSequence ? 0 : std::string_view::npos;
+}
+
 // The numbers of a parameter string "12;5"; nullopt unless all are digits.
 std::optional<std::vector<int>> Numbers(std::string_view params) {
   std::vector<int> numbers;
@@ -45,7 +60,7 @@ std::optional<std::vector<int>> Numbers(std::string_view params) {
 
 }  // namespace
 
-std::string ProbeQuery() { return "\x1b[?u\x1b[6n\x1b[?1004$p\x1b[c"; }
+std::string ProbeQuery() { return "\x1b[?u\x1b[6n\x1b[?1004$p\x1bP$q q\x1b\\\x1b[c"; }
 
 // `sequence` is a whole CSI: ESC [ parameters final. True when it is one of
 // the four answers (and noted).
@@ -87,6 +102,24 @@ bool ProbeReplyParser::TakeModeReport(std::string_view params) {
   return true;
 }
 
+// DECRQSS's answer, "ESC P 1 $ r Ps SP q ST", or "ESC P 0 $ r ST"
+// from a terminal that does not know the question (older xterms swap 0
+// and 1: the style is what counts).
+bool ProbeReplyParser::TakeStyleReport(std::string_view sequence) {
+  std::string_view body = sequence.substr(2, sequence.size() - 4);
+  if (body.size() < 3 || (body[0] != '0' && body[0] != '1') || body.substr(1, 2) != "$r") {
+    return false;
+  }
+  body.remove_prefix(3);
+  if (body.empty()) return true;
+  if (!body.ends_with(" q")) return false;
+  body.remove_suffix(2);
+  const std::optional<std::vector<int>> numbers = Numbers(body);
+  if (!numbers || numbers->size() != 1 || result_.cursor_style >= 0) return false;
+  result_.cursor_style = numbers->front();
+  return true;
+}
+
 void ProbeReplyParser::Feed(std::string_view bytes) {
   held_.append(bytes);
   std::string_view rest = held_;
@@ -98,10 +131,13 @@ void ProbeReplyParser::Feed(std::string_view bytes) {
       continue;
     }
     if (rest.size() < 2) break;  // a lone ESC: perhaps a sequence begins
-    size_t end = rest[1] == '[' ? SequenceEnd(rest) : 1;
+    const bool report_string = rest[1] == 'P';
+    size_t end = rest[1] == '[' ? SequenceEnd(rest) : report_string ? ReportStringEnd(rest) : 1;
     if (end == 0) break;  // cut off: wait for the rest
     if (end == std::string_view::npos) end = 1;  // not a sequence: ESC is a byte
-    if (end == 1 || !TakeAnswer(rest.substr(0, end))) result_.other_bytes.append(rest.substr(0, end));
+    const std::string_view sequence = rest.substr(0, end);
+    const bool taken = end > 1 && (report_string ? TakeStyleReport(sequence) : TakeAnswer(sequence));
+    if (!taken) result_.other_bytes.append(sequence);
     rest.remove_prefix(end);
   }
   if (done()) {
