@@ -2,8 +2,8 @@
 // first byte says where to cut): fed whole, in two pieces or a byte at a
 // time, the parser finds the same answers and keeps the same other bytes;
 // those are the input's own bytes in order, all of them when no control
-// sequence came; and the answers it took, written as a terminal writes
-// them, are taken again the same with nothing left over.
+// sequence or string came; and the answers it took, written as a terminal
+// writes them, are taken again the same with nothing left over.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,7 +20,7 @@ namespace {
 bool Same(const ProbeResult& a, const ProbeResult& b) {
   return a.answered == b.answered && a.kitty == b.kitty &&
          a.cursor_row == b.cursor_row && a.cursor_col == b.cursor_col && a.focus_mode == b.focus_mode &&
-         a.other_bytes == b.other_bytes;
+         a.cursor_style == b.cursor_style && a.other_bytes == b.other_bytes;
 }
 
 ProbeResult Parse(const std::vector<std::string_view>& pieces) {
@@ -48,6 +48,7 @@ std::string Rewritten(const ProbeResult& r) {
     out += "\x1b[" + std::to_string(r.cursor_row + 1) + ";" + std::to_string(r.cursor_col + 1) + "R";
   }
   if (r.focus_mode != 0) out += "\x1b[?1004;" + std::to_string(r.focus_mode) + "$y";
+  if (r.cursor_style >= 0) out += "\x1bP1$r" + std::to_string(r.cursor_style) + " q\x1b\\";
   if (r.answered) out += "\x1b[?62c";
   return out;
 }
@@ -67,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
 
   if (!IsSubsequence(whole.other_bytes, bytes)) std::abort();
-  const bool no_sequence = bytes.find("\x1b[") == std::string_view::npos;
+  const bool no_sequence = bytes.find("\x1b[") == std::string_view::npos &&
+                           bytes.find("\x1bP") == std::string_view::npos;
   if (no_sequence && !Same(whole, ProbeResult{.other_bytes = std::string(bytes)})) std::abort();
 
   ProbeResult again = Parse({Rewritten(whole)});

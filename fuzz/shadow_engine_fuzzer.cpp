@@ -98,7 +98,7 @@ void Raw(Input& in) {
   }
   CheckWhole(relay.shadow);
   ShadowEngine again(relay.shadow.rows(), relay.shadow.cols());
-  again.Feed(RepaintCells(relay.shadow) + StateRestore(relay.shadow, relay.filter.modes(), false));
+  again.Feed(RepaintCells(relay.shadow) + StateRestore(relay.shadow, relay.filter.modes(), false, 0));
   CheckWhole(again);
   VideoMemory video;
   CopyShadowToVideo(relay.shadow, video);

@@ -104,7 +104,8 @@ class ResidentBackEnd : public BackEnd {
       : dumb_terminal_(isatty(STDOUT_FILENO) == 1 && !caps.addressable()),
         host_(video_, HostOptions{STDIN_FILENO, STDOUT_FILENO, Variable(kSocketVariable),
                                   data_directory + kSwapFileName, kReleaseVersion,
-                                  Variable("DISPLAY"), std::move(caps)}),
+                                  Variable("DISPLAY"), std::move(caps),
+                                  Variable("DIALMAP_DEBUG") == "1"}),
         printers_(Printers(data_directory)) {}
 
   const bool dumb_terminal_;  // standard output a terminal that cannot place its cursor

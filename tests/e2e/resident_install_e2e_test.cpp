@@ -80,6 +80,27 @@ TEST(ResidentInstallE2eTest, InstallsUnderTheShellAndASecondCopyFindsIt) {
   EXPECT_TRUE(r.WaitForMenu());
 }
 
+// DIALMAP_DEBUG=1: one line on standard error (here the terminal) names
+// the hot key's source before the banner; the session's screen knows it,
+// so the menu gives it back. Without it, the banner is alone.
+TEST(ResidentInstallE2eTest, DialmapDebugNamesTheHotKeysSource) {
+  constexpr std::string_view kReport = "dialmap: hot key from the terminal's kitty keyboard protocol";
+  for (const char* debug : {"1", "0"}) {
+    SCOPED_TRACE(std::string("DIALMAP_DEBUG=") + debug);
+    ResidentSession r({.env = {{"DIALMAP_DEBUG", debug}}});
+    PtySession& s = r.session();
+    ASSERT_TRUE(r.WaitInstalled());
+    const bool told = std::string_view(debug) == "1";
+    EXPECT_EQ(s.RowText(2), told ? kReport : "") << s.screen().Dump();
+    EXPECT_EQ(s.RowText(told ? 4 : 3), kBannerTitle) << s.screen().Dump();
+    const std::string before = s.screen().Dump();
+    r.Chord();
+    ASSERT_TRUE(r.WaitForMenu());
+    ASSERT_TRUE(r.LeaveMenu());
+    EXPECT_EQ(s.screen().Dump(), before);
+  }
+}
+
 TEST(ResidentInstallE2eTest, UninstallGrantedLeavesTheShellRunningWithoutTheHotKey) {
   ResidentSession r;
   PtySession& s = r.session();
@@ -90,10 +111,14 @@ TEST(ResidentInstallE2eTest, UninstallGrantedLeavesTheShellRunningWithoutTheHotK
   ASSERT_TRUE(s.WaitForText("DIALMAP uninstalled!"));
   ASSERT_TRUE(r.log().Mark(s)) << "relayed again: the host is done";
   EXPECT_FALSE(s.alt_screen());
-  // From the cursor after the prompt: that line ended, an empty one, the text.
+  // From the cursor after the prompt: that line ended, an empty one, the
+  // text, then the prompt's row again, the cursor where it was on it.
   EXPECT_EQ(s.RowText(5), "probe$");
   EXPECT_EQ(s.RowText(6), "");
   EXPECT_EQ(s.RowText(7), "DIALMAP uninstalled!");
+  EXPECT_EQ(s.RowText(8), "probe$");
+  EXPECT_EQ(s.cursor().row, 8);
+  EXPECT_EQ(s.cursor().col, 8);
   EXPECT_FALSE(r.StateFileExists());
   EXPECT_EQ(s.terminal().kitty_stacks().Pushes(ScreenBuffer::kMain), 0u);
   r.Chord();  // dead now: plain keys for the shell

@@ -272,8 +272,13 @@ TEST_F(ResidentKittyTest, UUninstallsAtTheSessionsCursorAndTheChordIsDeadAfterwa
   EXPECT_EQ(screen->RowText(kPromptRow), "probe$") << screen->Dump();
   EXPECT_EQ(screen->RowText(kPromptRow + 1), "") << screen->Dump();
   EXPECT_EQ(screen->RowText(kPromptRow + 2), kUninstalled) << screen->Dump();
-  EXPECT_EQ(screen->cursor().row, kPromptRow + 3);
-  EXPECT_EQ(screen->cursor().col, 1);
+  // The prompt's row again, the cursor where it was on it.
+  ASSERT_TRUE(kitty_->WaitFor(
+      [](const TerminalEmulator& t) {
+        return t.RowText(kPromptRow + 3) == "probe$" && t.cursor().row == kPromptRow + 3 &&
+               t.cursor().col == 8;
+      },
+      "the prompt's row drawn again"));
 
   const size_t mark = log_.Bytes().size();
   ASSERT_TRUE(display_->Xdotool(LeftChord()));

@@ -63,8 +63,11 @@ std::unique_ptr<BackgroundProcess> StartWithOutputIn(ProcessOptions options,
 
 std::string WindowOfProcess(const XDisplay& display, pid_t pid, const std::string& what,
                             const std::function<std::string()>& messages) {
-  ProcessOptions search{.argv = {"xdotool", "search", "--sync", "--pid", std::to_string(pid)},
-                        .env = {{"DISPLAY", display.name()}}};
+  // Mapped windows only: a window has its pid before it is mapped, and
+  // only a mapped window takes the input focus.
+  ProcessOptions search{
+      .argv = {"xdotool", "search", "--sync", "--onlyvisible", "--pid", std::to_string(pid)},
+      .env = {{"DISPLAY", display.name()}}};
   const CommandResult found = RunCommand(search, RealTerminal::kRealTerminalWait);
   const std::string window = found.out.substr(0, found.out.find('\n'));
   if (found.status != 0 || window.empty()) {

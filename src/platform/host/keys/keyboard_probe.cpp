@@ -15,6 +15,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The longest DECRQSS answer held to be read: a longer string is typed.
+constexpr size_t kLongestReport = 64;
+
 // The numbers of a parameter string "12;5"; nullopt unless each is one.
 std::optional<std::vector<int>> Numbers(std::string_view params) {
   std::vector<int> numbers;
@@ -28,9 +31,9 @@ std::optional<std::vector<int>> Numbers(std::string_view params) {
 
 }  // namespace
 
-std::string ProbeQuery() { return "\x1b[?u\x1b[6n\x1b[?1004$p\x1b[c"; }
+std::string ProbeQuery() { return "\x1b[?u\x1b[6n\x1b[?1004$p\x1bP$q q\x1b\\\x1b[c"; }
 
-// True when the control sequence is one of the four answers (and noted).
+// True when the control sequence is one of the answers (and noted).
 bool ProbeReplyParser::TakeAnswer(const VtToken& sequence) {
   const char final_byte = sequence.final_byte;
   const bool private_marker = sequence.leader == '?';
@@ -66,18 +69,63 @@ bool ProbeReplyParser::TakeModeReport(std::string_view params) {
   return true;
 }
 
+// DECRQSS's answer, "ESC P 1 $ r Ps SP q ST", or "ESC P 0 $ r ST"
+// from a terminal that does not know the question (older xterms swap 0
+// and 1: the style is what counts). `body` lies between ESC P and ST.
+bool ProbeReplyParser::TakeStyleReport(std::string_view body) {
+  if (body.size() < 3 || (body[0] != '0' && body[0] != '1') || body.substr(1, 2) != "$r") {
+    return false;
+  }
+  body.remove_prefix(3);
+  if (body.empty()) return true;
+  if (!body.ends_with(" q")) return false;
+  body.remove_suffix(2);
+  const std::optional<std::vector<int>> numbers = Numbers(body);
+  if (!numbers || numbers->size() != 1 || result_.cursor_style >= 0) return false;
+  result_.cursor_style = numbers->front();
+  return true;
+}
+
 // Once the DA1 answer is in, the rest was typed after the answers.
 void ProbeReplyParser::Feed(std::string_view bytes) {
   VtToken token;
-  while (!done() && tokenizer_.Next(bytes, token)) {
-    if (token.kind != VtToken::Kind::kCsi || !TakeAnswer(token)) result_.other_bytes.append(token.bytes);
-  }
+  while (!done() && tokenizer_.Next(bytes, token)) Take(token);
   if (done()) result_.other_bytes.append(bytes);
+}
+
+// A control sequence may be an answer, a DCS string the style's; the
+// rest is typing.
+void ProbeReplyParser::Take(const VtToken& token) {
+  using Kind = VtToken::Kind;
+  const bool report = !report_.empty();
+  if (token.kind == Kind::kCsi && TakeAnswer(token)) return;
+  if (token.kind == Kind::kStringStart && token.final_byte == 'P') {
+    report_.assign(token.bytes);
+  } else if (token.kind == Kind::kStringData && report) {
+    HoldReport(token.bytes);
+  } else if (token.kind == Kind::kStringEnd && report) {
+    EndReport(token.bytes);
+  } else {
+    result_.other_bytes.append(token.bytes);
+  }
+}
+
+void ProbeReplyParser::HoldReport(std::string_view bytes) {
+  report_.append(bytes);
+  if (report_.size() <= kLongestReport) return;
+  result_.other_bytes.append(report_);  // too long to be an answer: typed
+  report_.clear();
+}
+
+void ProbeReplyParser::EndReport(std::string_view terminator) {
+  const std::string_view body = std::string_view(report_).substr(2);
+  if (terminator != "\x1b\\" || !TakeStyleReport(body)) result_.other_bytes.append(report_).append(terminator);
+  report_.clear();
 }
 
 ProbeResult ProbeReplyParser::Finish() {
   VtToken token;
-  while (tokenizer_.Flush(token)) result_.other_bytes.append(token.bytes);
+  while (tokenizer_.Flush(token)) Take(token);
   return result_;
 }
 

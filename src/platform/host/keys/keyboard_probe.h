@@ -2,10 +2,11 @@
 // session starts: the kitty keyboard protocol query (CSI ? u), a cursor
 // position report (CSI 6 n, where the session begins), whether it reports
 // its focus (DECRQM for mode 1004: CSI ? 1004 $ p, answered CSI ? 1004 ;
-// Ps $ y) and the primary device attributes (CSI c), which every terminal
-// answers and so ends the wait. A kitty answer before the DA1 answer means
-// the protocol is spoken. Keys the user typed meanwhile are kept for the
-// session.
+// Ps $ y), the cursor's style (DECRQSS for DECSCUSR: DCS $ q SP q ST,
+// answered DCS 1 $ r Ps SP q ST) and the primary device attributes
+// (CSI c), which every terminal answers and so ends the wait. A kitty
+// answer before the DA1 answer means the protocol is spoken. Keys the
+// user typed meanwhile are kept for the session.
 #pragma once
 
 #include <chrono>
@@ -26,13 +27,15 @@ struct ProbeResult {
   // The DECRQM answer for mode 1004 (focus reports): 0 none or "not
   // recognised", 1 set, 2 reset, 3 permanently set, 4 permanently reset.
   int focus_mode = 0;
+  // The cursor's style as DECSCUSR's parameter; -1: not told.
+  int cursor_style = -1;
   std::string other_bytes;  // everything else, in order
 
   // The terminal can report its focus: the mode is there and can be set.
   bool ReportsFocus() const { return focus_mode >= 1 && focus_mode <= 3; }
 };
 
-// The bytes that ask the four questions.
+// The bytes that ask the five questions.
 std::string ProbeQuery();
 
 // A push parser over the terminal's answers, read as the tokenizer cuts
@@ -47,9 +50,14 @@ class ProbeReplyParser {
  private:
   bool TakeAnswer(const VtToken& sequence);
   bool TakeModeReport(std::string_view params);
+  bool TakeStyleReport(std::string_view body);
+  void Take(const VtToken& token);
+  void HoldReport(std::string_view bytes);
+  void EndReport(std::string_view terminator);
 
   ProbeResult result_;
   VtTokenizer tokenizer_{VtDialect::kKeys};
+  std::string report_;  // a DCS string so far, while it may be the style's answer
 };
 
 // Writes ProbeQuery() to `out_fd` and reads `in_fd` (a terminal in raw

@@ -321,7 +321,7 @@ void OutputFilter::SoftReset() {
   modes_.autowrap = true;
   modes_.insert = false;
   modes_.cursor_visible = true;
-  modes_.cursor_style = 0;
+  modes_.cursor_style = -1;
   modes_.top_margin = 0;
   modes_.bottom_margin = 0;
   modes_.charsets = {'B', 'B', 'B', 'B'};

@@ -56,7 +56,7 @@ struct ChildModes {
   bool insert = false;              // IRM (4)
   bool newline = false;             // LNM (20)
   bool cursor_visible = true;       // DECTCEM (?25)
-  int cursor_style = 0;             // DECSCUSR; 0 the terminal's own
+  int cursor_style = -1;            // DECSCUSR's parameter; -1: none sent (the terminal's own)
   int top_margin = 0;               // DECSTBM, 1-based; 0: the whole screen
   int bottom_margin = 0;
   std::array<char, 4> charsets{'B', 'B', 'B', 'B'};  // G0-G3 designations

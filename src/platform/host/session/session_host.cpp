@@ -1,11 +1,13 @@
 #include "platform/host/session/session_host.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
 
 #include "platform/host/ipc/residence.h"
 #include "platform/host/keys/console_shift.h"
+#include "platform/host/keys/hot_key_report.h"
 #include "platform/host/keys/keyboard_probe.h"
 #include "platform/host/keys/x11_key_source.h"
 #include "platform/host/session/pty_child.h"
@@ -35,6 +37,13 @@ std::string ConsoleUtf8(std::string_view text, std::string_view line_end) {
     }
   }
   return bytes;
+}
+
+// Both descriptors are the same terminal device.
+bool SameTerminal(int a, int b) {
+  struct stat sa{}, sb{};
+  return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISCHR(sa.st_mode) && S_ISCHR(sb.st_mode) &&
+         sa.st_rdev == sb.st_rdev;
 }
 
 std::string TtyName(int fd) {
@@ -75,6 +84,7 @@ Status SessionHost::DefineHotKey(const HotKeyDefinition&) {
     starting.typed = probe.other_bytes;
     starting.cursor_row = probe.cursor_row;
     starting.cursor_col = probe.cursor_col;
+    starting.cursor_style = probe.cursor_style;
     facts.kitty = probe.kitty;
     facts.focus_reports = probe.ReportsFocus();
   }
@@ -87,7 +97,16 @@ Status SessionHost::DefineHotKey(const HotKeyDefinition&) {
   starting.plan = PlanHotKey(choice);
   if (choice.source == HotKeySource::kX11) starting.outside_keys = std::move(x11);
   if (choice.source == HotKeySource::kNone) return Status::Error(choice.refusal);
+  if (options_.report_hot_key) ReportHotKey(starting);
   return Status::Ok();
+}
+
+// On standard error; where that is the terminal, the line is on the screen
+// the session begins on, as the banner is.
+void SessionHost::ReportHotKey(Starting& starting) {
+  const std::string line = HotKeyReport(starting.plan) + "\n";
+  console_.WriteError(line);
+  if (SameTerminal(STDERR_FILENO, link_.out_fd())) starting.console_text += line;
 }
 
 // A copy that cannot see the hot key takes nothing: it is refused anyway.
@@ -143,9 +162,10 @@ void SessionHost::StartSession(Starting& starting) {
   const HotKeyPlan& plan = starting.plan;
   signals_ = std::make_unique<SignalRelay>(
       link_.out_fd(), link_.original_modes() ? &*link_.original_modes() : nullptr,
-      GiveBackBytes(plan.kitty_flags, false));
+      GiveBackBytes(plan.kitty_flags, false, starting.cursor_style));
   signals_->SetFaultNote(kCrashNote);
-  relay_ = std::make_unique<SessionRelay>(link_, *signals_, plan, std::move(starting.outside_keys));
+  relay_ = std::make_unique<SessionRelay>(link_, *signals_, plan, std::move(starting.outside_keys),
+                                          starting.cursor_style);
   QueryListener& listener = residence_->listener();
   relay_->ListenFor(&listener, starting.wake_query);
   const SessionStart start{{UserShell()},
@@ -179,9 +199,10 @@ void SessionHost::EndActivation() {
   Active& active = std::get<Active>(phase_);
   const bool menu_on_alt = active.menu_on_alt;
   const bool resized = active.resized;
+  const bool styled = active.menu.cursor_styled();
   std::string typed = active.menu.TakeRest();
   phase_.emplace<Asleep>();
-  relay_->Thaw(menu_on_alt, resized, std::move(typed));
+  relay_->Thaw(menu_on_alt, resized, styled, std::move(typed));
 }
 
 bool SessionHost::MenuOnAlt() const {

@@ -78,6 +78,7 @@ struct HostOptions {
   std::string version;       // written into the state file
   std::string display;       // DISPLAY as found: the X server for the hot key
   TerminalCaps caps;         // the menu's: terminfo's, with the user's wishes
+  bool report_hot_key = false;  // DIALMAP_DEBUG=1: the hot key's source told on stderr
 };
 
 // The host's phases, each with what exists only while it lasts.
@@ -91,6 +92,7 @@ struct Starting {
   Registers wake_query;
   int cursor_row = -1;  // where the terminal's cursor was, from the probe
   int cursor_col = -1;
+  int cursor_style = -1;     // the terminal's (DECSCUSR), from the probe; -1: not told
   std::string typed;         // while the terminal answered the probe
   std::string console_text;  // written so far
 };
@@ -171,6 +173,7 @@ class SessionHost : public ResidentServices, private MenuTerminal::Owner {
   };
 
   // session_host.cpp: going resident, the phases in turn, leaving.
+  void ReportHotKey(Starting& starting);
   void StartSession(Starting& starting);
   SessionRelay::Wake Relay();
   void Activate();

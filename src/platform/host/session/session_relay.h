@@ -37,9 +37,12 @@ class QueryListener;
 class SignalRelay;
 
 // The terminal as it was before /R, from whatever it shows: out of any
-// string left open, off the alternate screen if `alternate_screen`, the
-// host's kitty flags popped, the session's modes undone.
-std::string GiveBackBytes(int kitty_flags, bool alternate_screen);
+// string left open, off the alternate screen if `alternate_screen` (the
+// cursor shown there first), the host's kitty flags popped, the session's
+// modes undone, the cursor shown in `cursor_style`, the style the
+// terminal started with (DECSCUSR's parameter; -1: not known, left as it
+// is).
+std::string GiveBackBytes(int kitty_flags, bool alternate_screen, int cursor_style);
 
 // How the session begins.
 struct SessionStart {
@@ -56,8 +59,9 @@ class SessionRelay {
   enum class Wake : uint8_t { kHotKey, kQuery, kShellEnded };
 
   // `signals` is the host's: its leave bytes are kept up to date here.
+  // `cursor_style`: the terminal's at start, as GiveBackBytes takes it.
   SessionRelay(TerminalLink& link, SignalRelay& signals, const HotKeyPlan& plan,
-               std::unique_ptr<ChordSource> outside_keys);
+               std::unique_ptr<ChordSource> outside_keys, int cursor_style);
   ~SessionRelay();  // the shell hung up, then the shadow's thread joined
   SessionRelay(const SessionRelay&) = delete;
   SessionRelay& operator=(const SessionRelay&) = delete;
@@ -83,9 +87,12 @@ class SessionRelay {
   // modes, its alternate screen entered when `menu_on_alt`.
   void Freeze(bool menu_on_alt);
   // The menu has gone: its screen left, a resize under it applied, the
-  // session's screen and modes given back; `typed` (after the menu's last
+  // session's screen and modes given back, and the cursor: its visibility
+  // on the menu's screen too before that is left, its style the child's,
+  // else, after a menu that styled the cursor, the terminal's own (CSI 0 q
+  // when the terminal did not tell it); `typed` (after the menu's last
   // key) is taken as if typed now.
-  void Thaw(bool menu_on_alt, bool resized, std::string typed);
+  void Thaw(bool menu_on_alt, bool resized, bool menu_styled_cursor, std::string typed);
   // Console text (UTF-8) of the host's own at the session's cursor.
   void WriteOwn(std::string_view bytes);
   // Stopped from outside (SIGTSTP): the terminal given back, the process
@@ -104,8 +111,10 @@ class SessionRelay {
   ShadowEngine& shadow() { return shadow_.Settled(); }
   // The shell is the terminal's foreground job, on the main screen.
   bool CanUninstall() const;
-  // Uninstalled: no hot key, no queries, our flags and focus reports
-  // gone; the relay passes the terminal's bytes as they come.
+  // Uninstalled: the row the session's cursor was on when the menu came
+  // (its prompt) drawn again under what the host wrote; no hot key, no
+  // queries, our flags and focus reports gone; the relay passes the
+  // terminal's bytes as they come.
   void Release();
   // After Wake::kShellEnded: the shell's exit status as $? gives it (0 for
   // a shell that closed its terminal but has not ended).
@@ -133,10 +142,14 @@ class SessionRelay {
   std::string HostPush() const;
   std::string EnterAltScreen() const;
   std::string LeaveAltScreen() const;
+  // The DECSCUSR parameter that gives the terminal's own style back after
+  // the menu; -1: none needed.
+  int OwnStyle(bool menu_styled_cursor) const;
 
   TerminalLink& link_;
   SignalRelay& signals_;
   HotKeyPlan plan_;
+  int cursor_style_;  // the terminal's at start; -1: not known
   std::unique_ptr<ChordSource> outside_keys_;
   OutputFilter filter_;
   ShadowFeeder shadow_;
@@ -150,6 +163,7 @@ class SessionRelay {
 
   std::vector<ChordInput> outside_inputs_;
   std::string typed_after_menu_;
+  std::string cursor_row_again_;  // from the last Freeze
   std::string to_child_;     // waiting for the pty to take it
   std::string to_terminal_;  // scratch for the filter's output
   std::vector<char> read_buffer_;

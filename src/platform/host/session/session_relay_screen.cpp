@@ -18,10 +18,10 @@ constexpr const char* kAltScreenOn = "\x1b[?1049h";
 constexpr const char* kAltScreenOff = "\x1b[?1049l";
 constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
 // What the session may have left switched on that the user's shell would
-// not want: the pen, a hidden cursor, a cursor style, application keys,
-// mouse and focus reports, bracketed paste, margins.
+// not want: the pen, a hidden cursor, application keys, mouse and focus
+// reports, bracketed paste, margins.
 constexpr const char* kSaneModes =
-    "\x1b[0m\x1b[?25h\x1b[0 q\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
+    "\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
     "\x1b[?1004l\x1b[?2004l\x1b" "7\x1b[r\x1b" "8";
 
 // Our kitty flags pushed or popped on the screen in use (nothing when we
@@ -36,17 +36,20 @@ std::string Pop(int kitty_flags) {
 
 }  // namespace
 
-std::string GiveBackBytes(int kitty_flags, bool alternate_screen) {
+// The cursor shown on the alternate screen before it is left as well:
+// mlterm keeps a cursor hidden there for the next full-screen program.
+std::string GiveBackBytes(int kitty_flags, bool alternate_screen, int cursor_style) {
   std::string bytes(kEndUnfinished);
-  if (alternate_screen) bytes += Pop(kitty_flags) + kAltScreenOff;
-  return bytes + Pop(kitty_flags) + kSaneModes;
+  if (alternate_screen) bytes += CursorVisibility(true) + Pop(kitty_flags) + kAltScreenOff;
+  return bytes + Pop(kitty_flags) + kSaneModes + CursorStyle(cursor_style);
 }
 
 SessionRelay::SessionRelay(TerminalLink& link, SignalRelay& signals, const HotKeyPlan& plan,
-                           std::unique_ptr<ChordSource> outside_keys)
+                           std::unique_ptr<ChordSource> outside_keys, int cursor_style)
     : link_(link),
       signals_(signals),
       plan_(plan),
+      cursor_style_(cursor_style),
       outside_keys_(std::move(outside_keys)),
       filter_(plan.kitty_flags, plan.keep_focus_reports),
       shadow_(link.Size().rows, link.Size().cols),
@@ -70,7 +73,8 @@ void SessionRelay::Start(const SessionStart& start) {
   bytes += HostPush();
   if (plan_.keep_focus_reports) bytes += kFocusReportsOn;
   link_.EnterRaw();
-  shadow_.Feed(bytes);
+  // The terminal's style, so that a cursor the child saves keeps it.
+  shadow_.Feed(CursorStyle(cursor_style_) + bytes);
   link_.Write(bytes);
   const TerminalSize size = link_.Size();
   const ChildSpec setup{start.argv, start.env, link_.original_modes(), size.rows, size.cols};
@@ -88,6 +92,7 @@ void SessionRelay::Freeze(bool menu_on_alt) {
   keys_.ResetChord();
   waiting_.Clear();  // an awake program cannot be woken
   std::string bytes = Interrupt() + MenuPreamble(filter_.modes());
+  cursor_row_again_ = CursorRowAgain(shadow());
   if (plan_.keep_focus_reports) bytes += kFocusReportsOn;
   if (menu_on_alt) bytes += EnterAltScreen();
   link_.Write(bytes);
@@ -95,14 +100,16 @@ void SessionRelay::Freeze(bool menu_on_alt) {
 
 // Resized under the menu, the terminal cut or moved the session's own
 // screen its own way: it is drawn again from the shadow.
-void SessionRelay::Thaw(bool menu_on_alt, bool resized, std::string typed) {
+void SessionRelay::Thaw(bool menu_on_alt, bool resized, bool menu_styled_cursor,
+                        std::string typed) {
   DropOutsideKeys();
-  if (menu_on_alt) link_.Write(LeaveAltScreen());
+  if (menu_on_alt) link_.Write(CursorVisibility(shadow().cursor().visible) + LeaveAltScreen());
   const bool repaint = !menu_on_alt || resized;
   if (resized) ApplyResize();
   std::string bytes;
   if (repaint) bytes += RepaintCells(shadow());
-  bytes += StateRestore(shadow(), filter_.modes(), plan_.keep_focus_reports);
+  bytes += StateRestore(shadow(), filter_.modes(), plan_.keep_focus_reports,
+                        OwnStyle(menu_styled_cursor));
   link_.Write(bytes);
   typed_after_menu_ += typed;
   SetLeave(false);
@@ -129,7 +136,7 @@ void SessionRelay::Suspend(bool menu_on_alt) {
 void SessionRelay::Repaint() {
   ApplyResize();
   link_.Write(RepaintCells(shadow()) +
-              StateRestore(shadow(), filter_.modes(), plan_.keep_focus_reports));
+              StateRestore(shadow(), filter_.modes(), plan_.keep_focus_reports, OwnStyle(false)));
 }
 
 // A terminal whose size changes drops its margins: the filter must not
@@ -146,7 +153,7 @@ void SessionRelay::ApplyResize() {
 // From whatever the terminal shows now: the menu's alternate screen or the
 // session's left, with our flags popped on each screen we pushed them on.
 std::string SessionRelay::LeaveBytes(bool menu_on_alt) const {
-  return GiveBackBytes(plan_.kitty_flags, menu_on_alt || session_on_alt());
+  return GiveBackBytes(plan_.kitty_flags, menu_on_alt || session_on_alt(), cursor_style_);
 }
 
 void SessionRelay::SetLeave(bool menu_on_alt) {
@@ -161,6 +168,7 @@ bool SessionRelay::CanUninstall() const {
 // What was typed after the U is the shell's, in the encoding the terminal
 // used for it.
 void SessionRelay::Release() {
+  WriteOwn(std::exchange(cursor_row_again_, {}));
   keys_.Release(std::exchange(typed_after_menu_, {}), to_child_);
   FlushToChild();
   ListenFor(nullptr, Registers{});
@@ -181,6 +189,14 @@ std::string SessionRelay::Interrupt() {
   std::string bytes = filter_.Interrupt();
   shadow_.Feed(bytes);
   return bytes;
+}
+
+// A style the menu did not change is left alone. CSI 0 q is the
+// terminal's default, which xterm and mlterm take as a blinking block
+// whatever they started with: only the guess left.
+int SessionRelay::OwnStyle(bool menu_styled_cursor) const {
+  if (!menu_styled_cursor) return -1;
+  return cursor_style_ >= 0 ? cursor_style_ : 0;
 }
 
 std::string SessionRelay::HostPush() const { return Push(plan_.kitty_flags); }

@@ -80,10 +80,6 @@ std::string Sgr(const ShadowPen& pen) {
   return sgr + "m";
 }
 
-std::string Visibility(bool visible) { return visible ? "\x1b[?25h" : "\x1b[?25l"; }
-// DECSCUSR: 1-2 block, 3-4 underline, 5-6 bar, blinking or steady.
-std::string Style(int style) { return "\x1b[" + std::to_string(style) + " q"; }
-
 // Where the row's trailing blanks of one rendition begin: from there an
 // erase to the end of the line draws them.
 int TrailingBlanks(const ShadowView& shadow, int row) {
@@ -105,8 +101,9 @@ int PaintErased(const ShadowView& shadow, int row, int col, int end, std::string
   return last - col;
 }
 
-void PaintRow(const ShadowView& shadow, int row, ShadowPen& pen, std::string& bytes) {
-  bytes += CursorTo(row, 0);
+// The row's cells from where the terminal's cursor is, `pen` the
+// rendition in force there.
+void PaintRowCells(const ShadowView& shadow, int row, ShadowPen& pen, std::string& bytes) {
   const int blanks = TrailingBlanks(shadow, row);
   for (int col = 0; col < blanks; ++col) {
     const ShadowCell& cell = shadow.At(row, col);
@@ -127,7 +124,19 @@ void PaintRow(const ShadowView& shadow, int row, ShadowPen& pen, std::string& by
   bytes += "\x1b[K";
 }
 
+void PaintRow(const ShadowView& shadow, int row, ShadowPen& pen, std::string& bytes) {
+  bytes += CursorTo(row, 0);
+  PaintRowCells(shadow, row, pen, bytes);
+}
+
 }  // namespace
+
+std::string CursorVisibility(bool visible) { return visible ? "\x1b[?25h" : "\x1b[?25l"; }
+
+// 1-2 block, 3-4 underline, 5-6 bar, blinking or steady.
+std::string CursorStyle(int style) {
+  return style >= 0 ? "\x1b[" + std::to_string(style) + " q" : std::string();
+}
 
 std::string RepaintCells(const ShadowView& shadow) {
   std::string bytes(kPaintSetup);
@@ -136,22 +145,33 @@ std::string RepaintCells(const ShadowView& shadow) {
   return bytes;
 }
 
+std::string CursorRowAgain(const ShadowView& shadow) {
+  const ShadowCursor cursor = shadow.cursor();
+  ShadowPen pen;
+  std::string bytes = "\r" + Sgr(pen);
+  PaintRowCells(shadow, cursor.row, pen, bytes);
+  return bytes + "\r\x1b[" + std::to_string(cursor.col + 1) + "G" + Sgr(shadow.pen());
+}
+
 // The saved cursor is saved again as it was, looks included (libvterm
-// keeps them), before origin mode is back: it may lie outside the margins.
-// In origin mode the cursor is placed from the top margin.
+// keeps them; its style only when a style is given back after it), before
+// origin mode is back: it may lie outside the margins. In origin mode the
+// cursor is placed from the top margin.
 std::string StateRestore(const ShadowView& shadow, const ChildModes& modes,
-                         bool host_focus_reports) {
+                         bool host_focus_reports, int own_style) {
   const ShadowCursor cursor = shadow.cursor();
   const int top = modes.origin && modes.top_margin > 0 ? modes.top_margin - 1 : 0;
+  const int style = modes.cursor_style >= 0 ? modes.cursor_style : own_style;
   std::string bytes;
   if (const auto saved = shadow.saved_cursor()) {
     const ShadowCursor& at = saved->cursor;
-    bytes += "\x1b[?6l" + CursorTo(at.row, at.col) + Sgr(saved->pen) + Visibility(at.visible);
-    bytes += Style(at.shape * 2 - (at.blink ? 1 : 0)) + "\x1b" "7";
+    bytes += "\x1b[?6l" + CursorTo(at.row, at.col) + Sgr(saved->pen) + CursorVisibility(at.visible);
+    if (style >= 0) bytes += CursorStyle(at.shape * 2 - (at.blink ? 1 : 0));
+    bytes += "\x1b" "7";
   }
   bytes += ModesRestore(modes, host_focus_reports);
   bytes += CursorTo(cursor.row - top, cursor.col) + Sgr(shadow.pen());
-  return bytes + Visibility(cursor.visible) + Style(modes.cursor_style);
+  return bytes + CursorVisibility(cursor.visible) + CursorStyle(style);
 }
 
 }  // namespace dialmap

@@ -16,11 +16,23 @@ namespace dialmap {
 // autowrap and margins out of the way.
 std::string RepaintCells(const ShadowView& shadow);
 
+// The row the cursor is on, in its characters and rendition, drawn again
+// on whatever row the terminal's cursor is on then (from its first
+// column, erasing the rest), the cursor left at its column in the pen in
+// force.
+std::string CursorRowAgain(const ShadowView& shadow);
+
 // The saved cursor (DECSC) if the child saved one, the child's modes
 // (ModesRestore, focus reports on also for the host when it reads them),
 // then the cursor's place, the pen in force, the cursor's visibility and
-// style.
+// style: the child's, else `own_style` (the parameter of the DECSCUSR that
+// gives the terminal's own style back; -1: none is sent).
 std::string StateRestore(const ShadowView& shadow, const ChildModes& modes,
-                         bool host_focus_reports);
+                         bool host_focus_reports, int own_style);
+
+// The cursor shown or hidden (DECTCEM).
+std::string CursorVisibility(bool visible);
+// DECSCUSR `style`; nothing for -1.
+std::string CursorStyle(int style);
 
 }  // namespace dialmap

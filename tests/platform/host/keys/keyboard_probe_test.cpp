@@ -22,6 +22,7 @@ struct Expected {
   int col;
   std::string other;
   int focus = 0;
+  int style = -1;
 };
 
 void ExpectResult(const ProbeResult& got, const Expected& want, const std::string& how) {
@@ -31,6 +32,7 @@ void ExpectResult(const ProbeResult& got, const Expected& want, const std::strin
   EXPECT_EQ(got.cursor_col, want.col) << how;
   EXPECT_EQ(got.other_bytes, want.other) << how;
   EXPECT_EQ(got.focus_mode, want.focus) << how;
+  EXPECT_EQ(got.cursor_style, want.style) << how;
 }
 
 const struct {
@@ -48,6 +50,12 @@ const struct {
      {true, false, -1, -1, "\x1b[?1004;5$y\x1b[1004;1$y\x1b[?1004;1y"}},
     {"a mode report after DA1 is typing", "\x1b[?62c\x1b[?1004;2$y",
      {true, false, -1, -1, "\x1b[?1004;2$y"}},
+    {"xterm's cursor style", "\x1b[?1004;2$y\x1bP1$r2 q\x1b\\\x1b[?64c",
+     {true, false, -1, -1, "", 2, 2}},
+    {"the style question not known", "\x1bP0$r\x1b\\\x1b[?6c", {true, false, -1, -1, ""}},
+    {"other strings and Alt+Shift+P are typing",
+     "\x1bP1$r2 m\x1b\\\x1bP1$rq\x1b\\\x1bPx\x1bP\x1b[?6c",
+     {true, false, -1, -1, "\x1bP1$r2 m\x1b\\\x1bP1$rq\x1b\\\x1bPx\x1bP"}},
     {"vt100 style DA1", "\x1b[?6c", {true, false, -1, -1, ""}},
     {"keys typed around the answers", "ab\x1b[A\x1b[?31u\x1b[1;1R\x1bx\x1b[?6cxy\x1b[B",
      {true, true, 0, 0, "ab\x1b[A\x1bx" "xy\x1b[B"}},

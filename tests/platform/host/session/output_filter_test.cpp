@@ -102,7 +102,7 @@ const FilterCase kCases[] = {
      [](const OutputFilter& f) {
        const ChildModes& m = f.modes();
        EXPECT_TRUE(!m.origin && m.cursor_visible && !m.insert && m.top_margin == 0);
-       EXPECT_EQ(m.cursor_style, 0);
+       EXPECT_EQ(m.cursor_style, -1);
        EXPECT_EQ(m.charsets[0], 'B');
        EXPECT_EQ(m.alt_screen, 1049);
        EXPECT_EQ(m.mouse_tracking, 1000);

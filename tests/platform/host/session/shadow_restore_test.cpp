@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/host/session/output_filter.h"
+#include "platform/host/session/session_relay.h"
 #include "platform/host/shadow/shadow_engine.h"
 #include "text/cp437.h"
 #include "platform/host/shadow/vterm_reference.h"
@@ -23,8 +24,11 @@ using testing::VtermReference;
 constexpr int kRows = 25;
 constexpr int kCols = 80;
 
+// The cursor style the terminals start in, told by the probe.
+constexpr int kStartStyle = 2;
+
 struct Terminal {
-  Terminal() : screen(kRows, kCols), modes(0) {}
+  Terminal() : screen(kRows, kCols), modes(0) { Feed("\x1b[2 q"); }
   void Feed(std::string_view bytes) {
     std::string ignored_terminal, ignored_child;
     modes.Feed(bytes, ignored_terminal, ignored_child);
@@ -36,7 +40,8 @@ struct Terminal {
 
 // The host's side: the filter, then the shadow, as the relay does it.
 struct Host {
-  Host() : filter(31), shadow(kRows, kCols) {}
+  // The shadow told the terminal's style, as the relay tells it.
+  Host() : filter(31), shadow(kRows, kCols) { shadow.Feed("\x1b[2 q"); }
   std::string Relay(std::string_view child) {
     std::string to_terminal, to_child;
     filter.Feed(child, to_terminal, to_child);
@@ -106,7 +111,7 @@ void CheckRestore(const Session& session, bool menu_on_alternate) {
   const bool wrap = menu_on_alternate && !host.shadow.alt_screen();
   with_menu.Feed(MenuPreamble(host.filter.modes()) + (wrap ? "\x1b[?1049h" : "") + kMenu);
   with_menu.Feed(wrap ? "\x1b[?1049l" : RepaintCells(host.shadow));
-  with_menu.Feed(StateRestore(host.shadow, host.filter.modes(), false));
+  with_menu.Feed(StateRestore(host.shadow, host.filter.modes(), false, kStartStyle));
   EXPECT_TRUE(SameScreen(child_only, with_menu)) << "restored";
   child_only.Feed(session.after);
   with_menu.Feed(host.Relay(session.after));
@@ -152,6 +157,47 @@ TEST(ShadowRestoreTest, RepaintWritesWellFormedUtf8) {
     while (repaint.compare(at, 3, "\xef\xbf\xbd") == 0) at += 3;
     EXPECT_EQ(repaint.substr(at, 1), "b") << ::testing::PrintToString(repaint);
   }
+}
+
+// The cursor's style after the menu: the child's, else the one given for
+// the terminal's own, else (-1) no DECSCUSR at all, for a saved cursor
+// neither; and at the end of /R the terminal's style only when it told it,
+// the cursor shown on the alternate screen before it is left.
+// ESC as \\e, for a failure's message.
+std::string Shown(std::string bytes) {
+  for (size_t at = bytes.find('\x1b'); at != std::string::npos; at = bytes.find('\x1b', at)) {
+    bytes.replace(at, 1, "\\e");
+  }
+  return bytes;
+}
+
+TEST(CursorStyleRestoreTest, TheChildsElseTheTerminalsOwnElseNone) {
+  const struct {
+    const char* child;
+    int own_style;
+    const char* ends_with;  // nullptr: no DECSCUSR
+  } kCases[] = {
+      {"prompt$ ", 2, "\x1b[?25h\x1b[2 q"},
+      {"vi\x1b[5 q", 2, "\x1b[?25h\x1b[5 q"},
+      {"\x1b[?25lhidden", 0, "\x1b[?25l\x1b[0 q"},
+      {"prompt$ ", -1, nullptr},
+      {"\x1b" "7saved", -1, nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.child);
+    Host host;
+    host.Relay(c.child);
+    const std::string bytes = StateRestore(host.shadow, host.filter.modes(), false, c.own_style);
+    if (c.ends_with == nullptr) {
+      EXPECT_EQ(bytes.find(" q"), std::string::npos) << Shown(bytes);
+    } else {
+      EXPECT_TRUE(bytes.ends_with(c.ends_with)) << Shown(bytes);
+    }
+  }
+  EXPECT_TRUE(GiveBackBytes(0, false, 2).ends_with("\x1b[2 q"));
+  EXPECT_EQ(GiveBackBytes(0, false, -1).find(" q"), std::string::npos);
+  const std::string from_alt = GiveBackBytes(0, true, -1);
+  EXPECT_LT(from_alt.find("\x1b[?25h"), from_alt.find("\x1b[?1049l")) << Shown(from_alt);
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ TEST(ShadowSgrTest, FormsOfKittyAndXtermComeBackAfterTheMenu) {
     EXPECT_EQ(session.pen(), c.pen);
     ShadowEngine terminal(5, 20);
     terminal.Feed("\x1b[1;4;58:5:3;7mmenu" + RepaintCells(session));
-    terminal.Feed(StateRestore(session, ChildModes{}, false));
+    terminal.Feed(StateRestore(session, ChildModes{}, false, 0));
     EXPECT_EQ(terminal.pen(), c.pen) << "in force";
     EXPECT_EQ(terminal.At(0, 0).pen, c.pen) << "on the cell";
   }
