@@ -136,33 +136,38 @@ VtTokenizer::Step VtTokenizer::Resume(std::string_view& input, VtToken& token) {
   }
 }
 
-VtTokenizer::Step VtTokenizer::Ground(std::string_view& input, VtToken& token) {
+// Forced inline into Next(), as are Escape() and WholeCsi(): they run for
+// nearly every token, and the calls cost a relay a fifth of the
+// tokenizer's time. The rarer texts and sequences stay out of line.
+[[gnu::always_inline]] inline VtTokenizer::Step VtTokenizer::Ground(std::string_view& input, VtToken& token) {
   const char c = input[0];
-  if (c == kEsc && WholeCsi(input, token)) return Step::kToken;
-  if (c == kEsc) {
-    Begin(State::kEscape, input.data());
-    Take(c, input);
-    return Step::kMore;
-  }
-  size_t run = 1;
-  VtToken::Kind kind = VtToken::Kind::kControl;
-  if (IsPrintable(c)) {
-    run = AsciiRun(input);
-    kind = VtToken::Kind::kAscii;
-  } else if (Byte(c) >= 0x80) {
-    run = HighRun(input);
-    kind = VtToken::Kind::kUtf8;
-    const size_t tail = run == input.size() ? UnfinishedTail(input) : 0;
-    if (tail > 0) {
-      // A character cut off at the end waits in held_ for its rest.
-      Hold(input.substr(run - tail));
-      utf8_length_ = Utf8Length(input[run - tail]);
-      state_ = State::kUtf8Tail;
-      const std::string_view text = input.substr(0, run - tail);
-      input.remove_prefix(run);
-      return text.empty() ? Step::kMore : Emit(token, kind, text);
-    }
-  }
+  if (IsPrintable(c)) return EmitRun(token, VtToken::Kind::kAscii, AsciiRun(input), input);
+  if (c == kEsc) return Escape(input, token);
+  if (Byte(c) >= 0x80) return HighText(input, token);
+  return EmitRun(token, VtToken::Kind::kControl, 1, input);
+}
+
+[[gnu::always_inline]] inline VtTokenizer::Step VtTokenizer::Escape(std::string_view& input, VtToken& token) {
+  if (WholeCsi(input, token)) return Step::kToken;
+  Begin(State::kEscape, input.data());
+  Take(kEsc, input);
+  return Step::kMore;
+}
+
+VtTokenizer::Step VtTokenizer::HighText(std::string_view& input, VtToken& token) {
+  const size_t run = HighRun(input);
+  const size_t tail = run == input.size() ? UnfinishedTail(input) : 0;
+  if (tail == 0) return EmitRun(token, VtToken::Kind::kUtf8, run, input);
+  // A character cut off at the end waits in held_ for its rest.
+  Hold(input.substr(run - tail));
+  utf8_length_ = Utf8Length(input[run - tail]);
+  state_ = State::kUtf8Tail;
+  const std::string_view text = input.substr(0, run - tail);
+  input.remove_prefix(run);
+  return text.empty() ? Step::kMore : Emit(token, VtToken::Kind::kUtf8, text);
+}
+
+VtTokenizer::Step VtTokenizer::EmitRun(VtToken& token, VtToken::Kind kind, size_t run, std::string_view& input) {
   const std::string_view bytes = input.substr(0, run);
   input.remove_prefix(run);
   return Emit(token, kind, bytes);
@@ -171,7 +176,7 @@ VtTokenizer::Step VtTokenizer::Ground(std::string_view& input, VtToken& token) {
 // The commonest sequence the quick way: a CSI lying whole in the input,
 // with parameters and a final byte, no intermediates, nothing unusual.
 // Anything else goes byte by byte.
-bool VtTokenizer::WholeCsi(std::string_view& input, VtToken& token) {
+[[gnu::always_inline]] inline bool VtTokenizer::WholeCsi(std::string_view& input, VtToken& token) {
   if (input.size() < 3 || input[1] != '[') return false;
   const size_t params_at = IsLeader(input[2]) ? 3 : 2;
   size_t at = params_at;

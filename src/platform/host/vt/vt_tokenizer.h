@@ -105,6 +105,8 @@ class VtTokenizer {
   enum class Step : uint8_t { kToken, kMore };
 
   Step Ground(std::string_view& input, VtToken& token);
+  Step Escape(std::string_view& input, VtToken& token);
+  Step HighText(std::string_view& input, VtToken& token);
   Step Resume(std::string_view& input, VtToken& token);  // any state but the ground
   bool WholeCsi(std::string_view& input, VtToken& token);
   Step Utf8Tail(std::string_view& input, VtToken& token);
@@ -127,6 +129,8 @@ class VtTokenizer {
   Step EndEscape(VtToken& token);
   Step EndCsi(VtToken& token);
   Step Emit(VtToken& token, VtToken::Kind kind, std::string_view bytes);
+  // The first `run` bytes of `input`, taken off it.
+  Step EmitRun(VtToken& token, VtToken::Kind kind, size_t run, std::string_view& input);
   Step EmitOverlong(VtToken& token, std::string_view bytes);
   Step EndString(VtToken& token, std::string_view terminator);
 
