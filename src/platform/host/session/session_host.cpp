@@ -7,7 +7,7 @@
 #include "platform/host/ipc/residence.h"
 #include "platform/host/keys/console_shift.h"
 #include "platform/host/keys/keyboard_probe.h"
-#include "platform/host/keys/x11_key_source.h"
+#include "platform/host/keys/hot_key_sources.h"
 #include "platform/host/session/pty_child.h"
 #include "platform/host/shadow/shadow_picture.h"
 #include "platform/terminal/signal_relay.h"
@@ -78,15 +78,11 @@ Status SessionHost::DefineHotKey(const HotKeyDefinition&) {
     facts.kitty = probe.kitty;
     facts.focus_reports = probe.ReportsFocus();
   }
-  std::unique_ptr<X11KeySource> x11;
-  if (!facts.kitty && !facts.linux_console) {
-    facts.display = options_.display;
-    x11 = X11KeySource::Open(options_.display, facts.x11);
-  }
-  const HotKeyChoice choice = ChooseHotKeySource(facts);
-  starting.plan = PlanHotKey(choice);
-  if (choice.source == HotKeySource::kX11) starting.outside_keys = std::move(x11);
-  if (choice.source == HotKeySource::kNone) return Status::Error(choice.refusal);
+  HotKeySetup setup = SetUpHotKey(facts, options_.environment);
+  starting.plan = PlanHotKey(setup.choice);
+  starting.outside_keys = std::move(setup.outside_keys);
+  starting.window_has_focus = std::move(setup.window_has_focus);
+  if (setup.choice.source == HotKeySource::kNone) return Status::Error(setup.choice.refusal);
   return Status::Ok();
 }
 
@@ -145,7 +141,8 @@ void SessionHost::StartSession(Starting& starting) {
       link_.out_fd(), link_.original_modes() ? &*link_.original_modes() : nullptr,
       GiveBackBytes(plan.kitty_flags, false));
   signals_->SetFaultNote(kCrashNote);
-  relay_ = std::make_unique<SessionRelay>(link_, *signals_, plan, std::move(starting.outside_keys));
+  relay_ = std::make_unique<SessionRelay>(link_, *signals_, plan, std::move(starting.outside_keys),
+                                          std::move(starting.window_has_focus));
   QueryListener& listener = residence_->listener();
   relay_->ListenFor(&listener, starting.wake_query);
   const SessionStart start{{UserShell()},

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,8 +57,10 @@ class SessionRelay {
   enum class Wake : uint8_t { kHotKey, kQuery, kShellEnded };
 
   // `signals` is the host's: its leave bytes are kept up to date here.
+  // `window_has_focus`: for the gate on X's input focus (focus_gate.h).
   SessionRelay(TerminalLink& link, SignalRelay& signals, const HotKeyPlan& plan,
-               std::unique_ptr<ChordSource> outside_keys);
+               std::unique_ptr<ChordSource> outside_keys,
+               std::function<bool()> window_has_focus = {});
   ~SessionRelay();  // the shell hung up, then the shadow's thread joined
   SessionRelay(const SessionRelay&) = delete;
   SessionRelay& operator=(const SessionRelay&) = delete;
