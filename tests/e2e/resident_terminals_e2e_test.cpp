@@ -38,6 +38,10 @@ struct Case {
   bool reports_focus = false;       // sends CSI O to the session when it loses the focus
   bool tmux_windows = false;        // a chord in another tmux window is shut out
   const char* known_fault = "";     // skips the exact restore, with this reason
+  // An X server there too (as Xwayland would be) that is not the
+  // terminal's, and STY set (as in GNU screen), so that the kitty protocol
+  // is not taken: only the X server or the kernel's keyboards are left.
+  bool x_beside_wayland = false;
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << SpecOf(c.terminal).label; }
@@ -56,6 +60,11 @@ const Case kCases[] = {
     {T::kTmuxFocusEventsOff, Outcome::kInstalls},
     {T::kScreen, Outcome::kInstalls},
     {T::kFoot, Outcome::kInstalls},
+    // No keyboard under /dev/input here: refused, X's keys not taken.
+    {T::kFoot, Outcome::kRefused,
+     "on Wayland the X server sees only the keys of X programs, and this terminal is none (no "
+     "WINDOWID, no X window of its process); no keyboard was found in /dev/input",
+     "", false, false, "", true},
 };
 
 // The terminal runs this: a line, dialmap ($0) with the probe ($1) as the
@@ -63,6 +72,7 @@ const Case kCases[] = {
 constexpr const char* kScript =
     "printf 'shell before\\n'; SHELL=\"$1\" \"$0\" /R; "
     "printf 'dialmap ended %s\\n' $?; exec sleep 600";
+constexpr const char* kBesideWayland = "export STY=dialmap-test DISPLAY=\"$X_BESIDE\"; ";
 
 constexpr std::string_view kRefusal =
     "/R needs a terminal that reports Ctrl and Shift pressed on their own";
@@ -76,7 +86,8 @@ std::string ScreenText(const TerminalEmulator& screen) {
 }
 
 std::string CaseName(const Case& c) {
-  return std::string(SpecOf(c.terminal).label) + (c.outcome == Outcome::kRefused ? "Refused" : "");
+  return std::string(SpecOf(c.terminal).label) + (c.x_beside_wayland ? "WithX" : "") +
+         (c.outcome == Outcome::kRefused ? "Refused" : "");
 }
 
 class ResidentTerminalTest : public DeskTest<::testing::TestWithParam<Case>> {
@@ -90,13 +101,15 @@ class ResidentTerminalTest : public DeskTest<::testing::TestWithParam<Case>> {
   // reports itself, so that its log shows the host has seen one.
   void Start() {
     const Case& c = GetParam();
+    const std::string script = std::string(c.x_beside_wayland ? kBesideWayland : "") + kScript;
     RealTerminalOptions options{
-        .argv = {"/bin/sh", "-c", kScript, DIALMAP_BINARY, DIALMAP_PROBE_CHILD},
+        .argv = {"/bin/sh", "-c", script, DIALMAP_BINARY, DIALMAP_PROBE_CHILD},
         .env = ProbeEnvironment(DIALMAP_PROBE_CHILD, log_, "write \\e[?1004h\nprompt"),
         .working_dir = dirs_.data().path()};
     options.env["LANG"] = "C.UTF-8";
     options.env["XDG_RUNTIME_DIR"] = dirs_.runtime_dir();
     options.env["DIALMAP_SOCK"] = std::nullopt;
+    if (c.x_beside_wayland) options.env["X_BESIDE"] = desk().x_display().name();
     if (*c.resources != '\0') {
       ASSERT_TRUE(desk().x_display().LoadResources(c.resources));
     }
