@@ -7,6 +7,7 @@
 
 #include "platform/host/keys/evdev_key_source.h"
 #include "platform/host/keys/evdev_keyboards.h"
+#include "platform/host/keys/tmux_focus_events.h"
 #include "platform/host/keys/x11_key_source.h"
 #include "platform/host/keys/x_terminal_window.h"
 
@@ -45,10 +46,12 @@ KeyboardScan LookAtDevices(HotKeyFacts& facts) {
 HotKeySetup SetUpHotKey(HotKeyFacts facts, const HotKeyEnvironment& environment) {
   facts.wayland = OnWayland(environment.terminal);
   facts.multiplexer = InMultiplexer(environment.terminal);
+  facts.tmux = InTmux(environment.terminal);
   HotKeySetup setup;
   setup.choice = ChooseHotKeySource(facts);
   if (setup.choice.source != HotKeySource::kNone) return setup;  // the terminal's own keys
   facts.display = environment.display;
+  facts.tmux_focus_events = facts.tmux && AskTmuxFocusEvents().value_or(false);
   std::unique_ptr<X11KeySource> x11 = X11KeySource::Open(environment.display, facts.x11);
   std::optional<XTerminalWindow> window = AskX(x11.get(), environment.terminal, facts);
   KeyboardScan scan = LookAtDevices(facts);

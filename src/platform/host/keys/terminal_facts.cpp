@@ -66,8 +66,10 @@ bool OnWayland(const TerminalEnvironment& environment) {
 }
 
 bool InMultiplexer(const TerminalEnvironment& environment) {
-  return !environment.tmux.empty() || !environment.sty.empty();
+  return InTmux(environment) || !environment.sty.empty();
 }
+
+bool InTmux(const TerminalEnvironment& environment) { return !environment.tmux.empty(); }
 
 bool IsUrxvt(const TerminalEnvironment& environment) {
   return environment.colorterm.starts_with("rxvt") || environment.term.starts_with("rxvt-unicode");

@@ -30,6 +30,7 @@ struct TerminalEnvironment {
 
 bool OnWayland(const TerminalEnvironment& environment);
 bool InMultiplexer(const TerminalEnvironment& environment);
+bool InTmux(const TerminalEnvironment& environment);
 bool IsUrxvt(const TerminalEnvironment& environment);
 
 // WINDOWID as an X window: decimal, as terminals write it (or 0x and hex);
