@@ -97,14 +97,16 @@ class ResidentTerminalTest : public DeskTest<::testing::TestWithParam<Case>> {
     if (*GetParam().resources != '\0') desk().x_display().LoadResources("");
   }
 
-  // The terminal with /R started in it, focused. The probe asks for focus
-  // reports itself, so that its log shows the host has seen one.
+  // The terminal with /R started in it, focused. Where the terminal sends
+  // focus reports, the probe asks for them itself, so that its log shows
+  // the host has seen one.
   void Start() {
     const Case& c = GetParam();
     const std::string script = std::string(c.x_beside_wayland ? kBesideWayland : "") + kScript;
     RealTerminalOptions options{
         .argv = {"/bin/sh", "-c", script, DIALMAP_BINARY, DIALMAP_PROBE_CHILD},
-        .env = ProbeEnvironment(DIALMAP_PROBE_CHILD, log_, "write \\e[?1004h\nprompt"),
+        .env = ProbeEnvironment(DIALMAP_PROBE_CHILD, log_,
+                                c.reports_focus ? "write \\e[?1004h\nprompt" : "prompt"),
         .working_dir = dirs_.data().path()};
     options.env["LANG"] = "C.UTF-8";
     options.env["XDG_RUNTIME_DIR"] = dirs_.runtime_dir();
