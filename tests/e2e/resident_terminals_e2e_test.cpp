@@ -14,6 +14,7 @@
 // skips where its packages are missing.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -132,18 +133,31 @@ class ResidentTerminalTest : public DeskTest<::testing::TestWithParam<Case>> {
     };
   }
 
-  ::testing::AssertionResult WaitForMenu() {
-    return terminal_->WaitFor([](const TerminalEmulator& t) { return ResidentMenuShown(t); },
-                              "the menu");
+  // Keys pressed, then until the screen shows `done`. On sway every press
+  // is a wtype of its own, whose keys are lost now and then on a loaded
+  // machine (seen: a whole Esc gone, the terminal sent nothing): there the
+  // keys are pressed again while the screen does not show it. Again is
+  // harmless here: a chord while the menu is up is the menu's, and an Esc
+  // after the menu the shell's, which shows nothing.
+  ::testing::AssertionResult PressUntil(const std::function<bool()>& press,
+                                        const std::function<bool(const TerminalEmulator&)>& done,
+                                        const std::string& what) {
+    const bool again = SpecOf(GetParam().terminal).wayland;
+    const int tries = again ? 3 : 1;
+    ::testing::AssertionResult shown = ::testing::AssertionFailure();
+    for (int i = 0; i < tries && !shown; ++i) {
+      if (!press()) return ::testing::AssertionFailure() << "the keys could not be pressed";
+      shown = terminal_->WaitFor(done, what, RealTerminal::kRealTerminalWait / tries);
+    }
+    return shown;
   }
 
   // A probe command typed whose output shows that the shell got it: the
   // menu is not up.
   ::testing::AssertionResult ShellAnswers(const std::string& word) {
-    if (!keys_->Type("write " + word) || !keys_->Tap("Return")) {
-      return ::testing::AssertionFailure() << "typing failed";
-    }
-    auto shown = terminal_->WaitForText(word);
+    auto shown = PressUntil(
+        [&] { return keys_->Type("write " + word) && keys_->Tap("Return"); },
+        [&](const TerminalEmulator& t) { return t.Contains(word); }, "the probe's " + word);
     if (shown && ResidentMenuShown(*terminal_->Screen())) {
       return ::testing::AssertionFailure() << "the menu is up:\n" << terminal_->Screen()->Dump();
     }
@@ -211,17 +225,18 @@ TEST_P(ResidentTerminalTest, InstallsOrRefusesAndTheChordOpensTheMenuOnlyInTheTe
                                         {m.control_r, m.shift_r}};
   for (const auto& pair : kPairs) {
     SCOPED_TRACE(std::string(pair[0]) + "+" + std::string(pair[1]));
-    ASSERT_TRUE(keys_->Chord({pair[0], pair[1]}));
-    ASSERT_TRUE(WaitForMenu());
-    ASSERT_TRUE(keys_->Tap("Escape"));
+    ASSERT_TRUE(PressUntil([&] { return keys_->Chord({pair[0], pair[1]}); },
+                           [](const TerminalEmulator& t) { return ResidentMenuShown(t); },
+                           "the menu"));
     if (*c.known_fault != '\0') {
-      ASSERT_TRUE(terminal_->WaitFor([](const TerminalEmulator& t) { return !ResidentMenuShown(t); },
-                                     "the menu gone"));
+      ASSERT_TRUE(PressUntil([&] { return keys_->Tap("Escape"); },
+                             [](const TerminalEmulator& t) { return !ResidentMenuShown(t); },
+                             "the menu gone"));
       continue;
     }
-    ASSERT_TRUE(terminal_->WaitFor(
-        [&](const TerminalEmulator& t) { return t.Dump() == before->Dump(); },
-        "the screen from before the menu:\n" + before->Dump()));
+    ASSERT_TRUE(PressUntil([&] { return keys_->Tap("Escape"); },
+                           [&](const TerminalEmulator& t) { return t.Dump() == before->Dump(); },
+                           "the screen from before the menu:\n" + before->Dump()));
   }
   ASSERT_NO_FATAL_FAILURE(ChordElsewhere());
   if (c.tmux_windows) {
