@@ -38,7 +38,6 @@ struct Case {
   const char* resources = "";       // X resources loaded before the terminal starts
   bool reports_focus = false;       // sends CSI O to the session when it loses the focus
   bool tmux_windows = false;        // a chord in another tmux window is shut out
-  const char* known_fault = "";     // skips the exact restore, with this reason
   // An X server there too (as Xwayland would be) that is not the
   // terminal's, and STY set (as in GNU screen), so that the kitty protocol
   // is not taken: only the X server or the kernel's keyboards are left.
@@ -51,9 +50,7 @@ constexpr const char* kIso14755Off = "URxvt.iso14755: false\nURxvt.iso14755_52: 
 
 const Case kCases[] = {
     {T::kKonsole, Outcome::kInstalls, "", "", true},
-    {T::kSt, Outcome::kInstalls, "", "", true, false,
-     "st: the host puts the cursor back a row too high after the menu (CSI 4;8H for row 5): "
-     "the session's starting cursor, from st's answers to the probe, is a row off"},
+    {T::kSt, Outcome::kInstalls, "", "", true},
     {T::kAlacritty, Outcome::kInstalls, "", "", true},
     {T::kUrxvt, Outcome::kInstalls, "", kIso14755Off, true},
     {T::kUrxvt, Outcome::kRefused, "URxvt.iso14755: false and URxvt.iso14755_52: false"},
@@ -65,7 +62,7 @@ const Case kCases[] = {
     {T::kFoot, Outcome::kRefused,
      "on Wayland the X server sees only the keys of X programs, and this terminal is none (no "
      "WINDOWID, no X window of its process); no keyboard was found in /dev/input",
-     "", false, false, "", true},
+     "", false, false, true},
 };
 
 // The terminal runs this: a line, dialmap ($0) with the probe ($1) as the
@@ -228,12 +225,6 @@ TEST_P(ResidentTerminalTest, InstallsOrRefusesAndTheChordOpensTheMenuOnlyInTheTe
     ASSERT_TRUE(PressUntil([&] { return keys_->Chord({pair[0], pair[1]}); },
                            [](const TerminalEmulator& t) { return ResidentMenuShown(t); },
                            "the menu"));
-    if (*c.known_fault != '\0') {
-      ASSERT_TRUE(PressUntil([&] { return keys_->Tap("Escape"); },
-                             [](const TerminalEmulator& t) { return !ResidentMenuShown(t); },
-                             "the menu gone"));
-      continue;
-    }
     ASSERT_TRUE(PressUntil([&] { return keys_->Tap("Escape"); },
                            [&](const TerminalEmulator& t) { return t.Dump() == before->Dump(); },
                            "the screen from before the menu:\n" + before->Dump()));
@@ -242,7 +233,6 @@ TEST_P(ResidentTerminalTest, InstallsOrRefusesAndTheChordOpensTheMenuOnlyInTheTe
   if (c.tmux_windows) {
     ASSERT_NO_FATAL_FAILURE(ChordInAnotherTmuxWindow());
   }
-  if (*c.known_fault != '\0') GTEST_SKIP() << c.known_fault;
 }
 
 INSTANTIATE_TEST_SUITE_P(, ResidentTerminalTest, ::testing::ValuesIn(kCases),

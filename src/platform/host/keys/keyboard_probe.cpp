@@ -45,7 +45,10 @@ std::optional<std::vector<int>> Numbers(std::string_view params) {
 
 }  // namespace
 
-std::string ProbeQuery() { return "\x1b[?u\x1b[6n\x1b[?1004$p\x1b[c"; }
+// st takes the kitty query (CSI ? u) for CSI u, the cursor restored from
+// its saved place: the cursor is saved just before (ESC 7) and put back
+// just after (ESC 8), where the query leaves it anyway elsewhere.
+std::string ProbeQuery() { return "\x1b" "7\x1b[?u\x1b" "8\x1b[6n\x1b[?1004$p\x1b[c"; }
 
 // `sequence` is a whole CSI: ESC [ parameters final. True when it is one of
 // the four answers (and noted).

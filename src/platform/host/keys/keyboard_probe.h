@@ -3,8 +3,9 @@
 // position report (CSI 6 n, where the session begins), whether it reports
 // its focus (DECRQM for mode 1004: CSI ? 1004 $ p, answered CSI ? 1004 ;
 // Ps $ y) and the primary device attributes (CSI c), which every terminal
-// answers and so ends the wait. A kitty answer before the DA1 answer means
-// the protocol is spoken. Keys the user typed meanwhile are kept for the
+// answers and so ends the wait. The kitty query goes between a cursor
+// save and restore (ESC 7, ESC 8): st moves the cursor on it. A kitty
+// answer before the DA1 answer means the protocol is spoken. Keys the user typed meanwhile are kept for the
 // session.
 #pragma once
 
