@@ -14,7 +14,6 @@
 //   relay_bench [--benchmark_filter=...]   (DIALMAP_RELAY_MB=100 by default)
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <linux/input.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +30,7 @@
 #include "e2e/harness/process_stats.h"
 #include "platform/host/keys/evdev_key_source.h"
 #include "platform/host/keys/focus_gate.h"
+#include "platform/host/keys/input_events.h"
 #include "platform/host/keys/x11_key_source.h"
 #include "platform/host/util/unique_fd.h"
 #include "relay/pty_player.h"
@@ -275,17 +275,6 @@ void BM_ChordToMenuX11(benchmark::State& state, XGate gate) {
   state.counters["median_ms"] = Median(samples) * 1e3;
 }
 
-// One key event and its report, as a keyboard under /dev/input sends them.
-std::string KeyEvent(uint16_t code, int32_t value) {
-  input_event events[2] = {};
-  events[0].type = EV_KEY;
-  events[0].code = code;
-  events[0].value = value;
-  events[1].type = EV_SYN;
-  events[1].code = SYN_REPORT;
-  return std::string(reinterpret_cast<const char*>(events), sizeof events);
-}
-
 // The kernel's keyboards as the source of the hot key, a pipe standing in
 // for the device (no /dev/input is needed): from the release written to
 // the chord fired, as the host's loop does it (poll, read, the gate). The
@@ -305,8 +294,8 @@ void BM_ChordFromDevice(benchmark::State& state) {
   std::vector<ChordInput> inputs;
   std::vector<double> samples;
   for (auto _ : state) {
-    const std::string down = KeyEvent(KEY_LEFTCTRL, 1) + KeyEvent(KEY_LEFTSHIFT, 1);
-    const std::string up = KeyEvent(KEY_LEFTSHIFT, 0) + KeyEvent(KEY_LEFTCTRL, 0);
+    const std::string down = testing::KeyEvents({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}});
+    const std::string up = testing::KeyEvents({{KEY_LEFTSHIFT, 0}, {KEY_LEFTCTRL, 0}});
     if (write(device.get(), down.data(), down.size()) != static_cast<ssize_t>(down.size())) break;
     const auto released = Clock::now();
     if (write(device.get(), up.data(), up.size()) != static_cast<ssize_t>(up.size())) break;
