@@ -4,9 +4,10 @@
 // chord, leaves it with the screen as it was; a chord pressed while
 // another window has the focus (in tmux: while another tmux window is
 // shown) does not open it, and a probe command typed afterwards reaches
-// the shell. Konsole, st and Alacritty do not answer the mode query for
-// focus reports: X's input focus on their window gates the chord until
-// their first report. tmux and GNU screen inside xterm pass no kitty
+// the shell. urxvt and mlterm answer the mode query for focus reports, and
+// their reports gate the X server's keys; Konsole, st and Alacritty do not
+// answer it: X's input focus on their window gates the chord until their
+// first report. tmux and GNU screen inside xterm pass no kitty
 // protocol on: the X source again, gated by tmux's reports when its
 // focus-events is on, else by X's focus alone (screen sends none). urxvt
 // with its ISO 14755 mode left on is refused, with the resources that turn
@@ -53,6 +54,7 @@ const Case kCases[] = {
     {T::kSt, Outcome::kInstalls, "", "", true},
     {T::kAlacritty, Outcome::kInstalls, "", "", true},
     {T::kUrxvt, Outcome::kInstalls, "", kIso14755Off, true},
+    {T::kMlterm, Outcome::kInstalls, "", "", true},
     {T::kUrxvt, Outcome::kRefused, "URxvt.iso14755: false and URxvt.iso14755_52: false"},
     {T::kTmuxFocusEventsOn, Outcome::kInstalls, "", "", true, true},
     {T::kTmuxFocusEventsOff, Outcome::kInstalls},
