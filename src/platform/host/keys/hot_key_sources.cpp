@@ -22,7 +22,8 @@ std::optional<XTerminalWindow> AskX(const X11KeySource* x11, const TerminalEnvir
   if (x11 == nullptr) return std::nullopt;
   if (facts.urxvt_iso14755) facts.urxvt_iso14755 = !Iso14755Off(ReadXResources(x11->connection()));
   const XWindowSearch search{WindowIdOf(environment.window_id), getpid(), &ReadParent};
-  std::optional<XTerminalWindow> window = XTerminalWindow::Find(x11->connection(), x11->root(), search);
+  std::optional<XTerminalWindow> window =
+      XTerminalWindow::Find(x11->connection(), x11->root(), search);
   facts.x_window = window.has_value();
   return window;
 }
