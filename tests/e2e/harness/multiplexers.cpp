@@ -21,11 +21,12 @@ RealTerminalOptions InTmux(RealTerminalOptions options, TempDataDir& dir,
   return options;
 }
 
-// screen wants its directory of sockets to be the user's alone.
+// screen wants its directory of sockets to be the user's alone. Its
+// windows have an alternate screen only with altscreen on.
 RealTerminalOptions InScreen(RealTerminalOptions options, TempDataDir& dir) {
   dir.MakeDirectory("screens");
   chmod(dir.PathOf("screens").c_str(), 0700);
-  dir.WriteFile("screenrc", "startup_message off\nautodetach off\nvbell off\nmaptimeout 0\n");
+  dir.WriteFile("screenrc", "startup_message off\nautodetach off\nvbell off\nmaptimeout 0\naltscreen on\n");
   std::vector<std::string> argv = {"screen", "-c", dir.PathOf("screenrc"), "-S", kScreenSession};
   argv.insert(argv.end(), options.argv.begin(), options.argv.end());
   options.argv = std::move(argv);
@@ -48,6 +49,12 @@ std::string TmuxInXterm::CapturePane(bool escapes) const {
   ProcessOptions capture{.argv = {"tmux", "-S", socket_, "capture-pane", "-p"}};
   if (escapes) capture.argv.push_back("-e");
   return RunCommand(capture).out;
+}
+
+bool TmuxInXterm::Command(const std::vector<std::string>& args) const {
+  ProcessOptions command{.argv = {"tmux", "-S", socket_}};
+  command.argv.insert(command.argv.end(), args.begin(), args.end());
+  return RunCommand(command).status == 0;
 }
 
 ScreenInXterm::ScreenInXterm(const XDisplay& display, const RealTerminalOptions& options)

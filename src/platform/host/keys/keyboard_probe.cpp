@@ -60,7 +60,14 @@ std::optional<std::vector<int>> Numbers(std::string_view params) {
 
 }  // namespace
 
-std::string ProbeQuery() { return "\x1b[?u\x1b[6n\x1b[?1004$p\x1bP$q q\x1b\\\x1b[c"; }
+// st takes the kitty query (CSI ? u) for CSI u, the cursor restored from
+// its saved place: the cursor is saved just before (ESC 7) and put back
+// just after (ESC 8), where the query leaves it anyway elsewhere.
+std::string ProbeQuery(bool ask_cursor_style) {
+  std::string query = "\x1b" "7\x1b[?u\x1b" "8\x1b[6n\x1b[?1004$p";
+  if (ask_cursor_style) query += "\x1bP$q q\x1b\\";
+  return query + "\x1b[c";
+}
 
 // `sequence` is a whole CSI: ESC [ parameters final. True when it is one of
 // the four answers (and noted).
@@ -153,10 +160,11 @@ ProbeResult ProbeReplyParser::Finish() {
   return result_;
 }
 
-ProbeResult ProbeTerminal(int in_fd, int out_fd, std::chrono::milliseconds timeout) {
+ProbeResult ProbeTerminal(int in_fd, int out_fd, std::chrono::milliseconds timeout,
+                          bool ask_cursor_style) {
   const auto deadline = Clock::now() + timeout;
   ProbeReplyParser parser;
-  if (!WriteAllUntil(out_fd, ProbeQuery(), deadline)) return parser.Finish();
+  if (!WriteAllUntil(out_fd, ProbeQuery(ask_cursor_style), deadline)) return parser.Finish();
   char buffer[256];
   while (!parser.done() && PollUntil(in_fd, POLLIN, deadline)) {
     const ssize_t n = read(in_fd, buffer, sizeof buffer);

@@ -22,8 +22,9 @@ TEST(HotKeyPlanTest, EachSourceGetsItsFacts) {
        true, false, kEscTimeoutMs},
       {"X behind focus reports", {HotKeySource::kX11, HotKeyGate::kFocusReports, {}}, 0, true,
        true, false, true, kEscTimeoutMs},
-      {"X behind X's input focus", {HotKeySource::kX11, HotKeyGate::kXInputFocus, {}}, 0, false,
-       false, false, true, kEscTimeoutMs},
+      // The terminal's reports, once they come, take over from X's focus.
+      {"X behind X's input focus", {HotKeySource::kX11, HotKeyGate::kXInputFocus, {}}, 0, true,
+       true, false, true, kEscTimeoutMs},
       {"the keyboards behind focus reports",
        {HotKeySource::kInputDevices, HotKeyGate::kFocusReports, {}}, 0, true, true, false, true,
        kEscTimeoutMs},
