@@ -22,11 +22,12 @@ RealTerminalOptions InTmux(RealTerminalOptions options, TempDataDir& dir,
 }
 
 // screen wants its directory of sockets to be the user's alone. Its
-// windows have an alternate screen only with altscreen on.
+// defaults otherwise, as most users have them: no altscreen, so its
+// windows have no alternate screen.
 RealTerminalOptions InScreen(RealTerminalOptions options, TempDataDir& dir) {
   dir.MakeDirectory("screens");
   chmod(dir.PathOf("screens").c_str(), 0700);
-  dir.WriteFile("screenrc", "startup_message off\nautodetach off\nvbell off\nmaptimeout 0\naltscreen on\n");
+  dir.WriteFile("screenrc", "startup_message off\nautodetach off\nvbell off\nmaptimeout 0\n");
   std::vector<std::string> argv = {"screen", "-c", dir.PathOf("screenrc"), "-S", kScreenSession};
   argv.insert(argv.end(), options.argv.begin(), options.argv.end());
   options.argv = std::move(argv);

@@ -12,8 +12,9 @@ constexpr int kKittySequenceTimeoutMs = 500;
 
 }  // namespace
 
-HotKeyPlan PlanHotKey(const HotKeyChoice& choice) {
+HotKeyPlan PlanHotKey(const HotKeyChoice& choice, bool alternate_screen) {
   HotKeyPlan plan;
+  plan.alternate_screen = alternate_screen;
   plan.source = choice.source;
   plan.gate = choice.gate;
   switch (choice.source) {

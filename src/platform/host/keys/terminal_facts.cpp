@@ -79,6 +79,8 @@ bool IgnoresUnknownStrings(const TerminalEnvironment& environment) {
   return environment.sty.empty() && !environment.term.starts_with("screen");
 }
 
+bool HasAlternateScreen(const TerminalEnvironment& environment) { return environment.sty.empty(); }
+
 std::optional<uint32_t> WindowIdOf(std::string_view value) {
   int base = 10;
   if (value.starts_with("0x") || value.starts_with("0X")) {

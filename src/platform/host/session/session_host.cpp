@@ -91,7 +91,7 @@ Status SessionHost::DefineHotKey(const HotKeyDefinition&) {
     facts.focus_reports = probe.ReportsFocus();
   }
   HotKeySetup setup = SetUpHotKey(facts, options_.environment);
-  starting.plan = PlanHotKey(setup.choice);
+  starting.plan = PlanHotKey(setup.choice, HasAlternateScreen(options_.environment.terminal));
   starting.outside_keys = std::move(setup.outside_keys);
   starting.window_has_focus = std::move(setup.window_has_focus);
   if (setup.choice.source == HotKeySource::kNone) return Status::Error(setup.choice.refusal);
