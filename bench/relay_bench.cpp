@@ -9,13 +9,18 @@
 // a full alternate screen that is repainted from the shadow); the host's
 // CPU while nothing happens. The hot key and the idle CPU are measured
 // twice: from the terminal's kitty key events, and from an X server's
-// (Xvfb, the keys pressed by xdotool) for a terminal like xterm.
+// (Xvfb, the keys pressed by xdotool) for a terminal like xterm; the X
+// server's hot key also behind X's input focus, for a terminal like
+// Konsole. The kernel's keyboards, which a session here cannot have, are
+// measured in process: a pipe for the device, from the release to the
+// chord fired.
 //
 //   relay_bench [--benchmark_filter=...]   (DIALMAP_RELAY_MB=100 by default)
 //
 // bench/relay_figures.sh runs it interleaved, several times, and prints
 // the medians and the ratios to the direct run.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -27,7 +32,11 @@
 #include <vector>
 
 #include "e2e/harness/process_stats.h"
+#include "platform/host/keys/evdev_key_source.h"
+#include "platform/host/keys/focus_gate.h"
+#include "platform/host/keys/input_events.h"
 #include "platform/host/keys/x11_key_source.h"
+#include "platform/host/util/unique_fd.h"
 #include "relay/processes.h"
 #include "relay/pty_player.h"
 #include "relay/relay_ways.h"
@@ -207,15 +216,27 @@ PlayerOptions ResidentOnX(const XServer& x, const std::string& shell) {
   return options;
 }
 
+// What gates the chord from the X server: the terminal's focus reports
+// (xterm), or X's input focus on the terminal's window (WINDOWID), asked
+// at the release, for a terminal that does not answer the mode query
+// (Konsole, st, Alacritty).
+enum class XGate { kFocusReports, kXInputFocus };
+
 // The same from the X server: left Ctrl and left Shift down, Shift up
 // (the chord fires), Ctrl up; Esc from the terminal.
-void BM_ChordToMenuX11(benchmark::State& state) {
+void BM_ChordToMenuX11(benchmark::State& state, XGate gate) {
   if (!XServer::Installed()) {
     state.SkipWithError("Xvfb or xdotool is not installed");
     return;
   }
   const XServer x;
-  PtyPlayer player(ResidentOnX(x, Work().Script("idle.sh", kIdle)));
+  const FocusedWindow window(x);
+  PlayerOptions options = ResidentOnX(x, Work().Script("idle.sh", kIdle));
+  if (gate == XGate::kXInputFocus) {
+    options.answers_focus_mode = false;
+    options.env["WINDOWID"] = window.id();
+  }
+  PtyPlayer player(options);
   X11Failure failure = X11Failure::kNone;
   const std::unique_ptr<X11KeySource> observer = X11KeySource::Open(x.name(), failure);
   if (!observer || !player.WaitFor("ready", milliseconds(5000))) {
@@ -240,6 +261,50 @@ void BM_ChordToMenuX11(benchmark::State& state) {
     player.Type("\x1b");
     player.WaitFor("\x1b[?1049l", milliseconds(2000));
     player.WaitQuiet(milliseconds(30));
+  }
+  state.counters["median_ms"] = Median(samples) * 1e3;
+}
+
+// The kernel's keyboards as the source of the hot key, a pipe standing in
+// for the device (no /dev/input is needed): from the release written to
+// the chord fired, as the host's loop does it (poll, read, the gate). The
+// menu that follows is drawn as from any other source (BM_ChordToMenu).
+void BM_ChordFromDevice(benchmark::State& state) {
+  int fds[2];
+  if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) {
+    state.SkipWithError("no pipe");
+    return;
+  }
+  const UniqueFd device(fds[1]);
+  std::vector<UniqueFd> read_ends;
+  read_ends.emplace_back(fds[0]);
+  EvdevKeySource source(std::move(read_ends));
+  FocusGate gate;
+  HotKeyChord chord;
+  std::vector<ChordInput> inputs;
+  std::vector<double> samples;
+  for (auto _ : state) {
+    const std::string down = testing::KeyEvents({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}});
+    const std::string up = testing::KeyEvents({{KEY_LEFTSHIFT, 0}, {KEY_LEFTCTRL, 0}});
+    if (write(device.get(), down.data(), down.size()) != static_cast<ssize_t>(down.size())) break;
+    const auto released = Clock::now();
+    if (write(device.get(), up.data(), up.size()) != static_cast<ssize_t>(up.size())) break;
+    bool fired = false;
+    while (!fired) {
+      pollfd readable{source.fd(), POLLIN, 0};
+      if (poll(&readable, 1, 2000) != 1) break;
+      gate.BeginRound();
+      inputs.clear();
+      source.Read(inputs);
+      for (const ChordInput& input : inputs) fired = gate.Pass(input, chord) || fired;
+    }
+    if (!fired) {
+      state.SkipWithError("the chord did not fire");
+      return;
+    }
+    samples.push_back(Seconds(Clock::now() - released));
+    state.SetIterationTime(samples.back());
+    chord.Reset();
   }
   state.counters["median_ms"] = Median(samples) * 1e3;
 }
@@ -281,8 +346,12 @@ void RegisterAll() {
   }
   RegisterBenchmark("BM_ChordToMenu", BM_ChordToMenu)
       ->ArgName("alternate")->Arg(0)->Arg(1)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
-  RegisterBenchmark("BM_ChordToMenuX11", BM_ChordToMenuX11)
+  RegisterBenchmark("BM_ChordToMenuX11/focus_reports", BM_ChordToMenuX11, XGate::kFocusReports)
       ->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+  RegisterBenchmark("BM_ChordToMenuX11/x_input_focus", BM_ChordToMenuX11, XGate::kXInputFocus)
+      ->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+  RegisterBenchmark("BM_ChordFromDevice", BM_ChordFromDevice)
+      ->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
   RegisterBenchmark("BM_IdleCpu/kitty", BM_IdleCpu, false)
       ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
   RegisterBenchmark("BM_IdleCpu/x11", BM_IdleCpu, true)

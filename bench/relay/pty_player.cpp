@@ -30,7 +30,9 @@ constexpr long long kAnsweredPrefix = 1 << 16;
 }  // namespace
 
 PtyPlayer::PtyPlayer(const PlayerOptions& options)
-    : kitty_keyboard_(options.kitty_keyboard), buffer_(1 << 16) {
+    : kitty_keyboard_(options.kitty_keyboard),
+      answers_focus_mode_(options.answers_focus_mode),
+      buffer_(1 << 16) {
   winsize size{};
   size.ws_row = static_cast<unsigned short>(options.rows);
   size.ws_col = static_cast<unsigned short>(options.cols);
@@ -64,7 +66,9 @@ void PtyPlayer::Type(std::string_view bytes) {
 void PtyPlayer::Answer(std::string_view chunk) {
   if (kitty_keyboard_ && chunk.find("\x1b[?u") != std::string_view::npos) Type("\x1b[?0u");
   if (chunk.find("\x1b[6n") != std::string_view::npos) Type("\x1b[1;1R");
-  if (chunk.find("\x1b[?1004$p") != std::string_view::npos) Type("\x1b[?1004;2$y");
+  if (answers_focus_mode_ && chunk.find("\x1b[?1004$p") != std::string_view::npos) {
+    Type("\x1b[?1004;2$y");
+  }
   if (chunk.find("\x1b[c") != std::string_view::npos) Type("\x1b[?62;22c");
 }
 

@@ -27,6 +27,9 @@ struct PlayerOptions {
   int rows = 25;
   int cols = 80;
   bool kitty_keyboard = true;  // else the hot key must come from an X server
+  // Answers the mode query for focus reports, as xterm does; Konsole, st
+  // and Alacritty do not.
+  bool answers_focus_mode = true;
 };
 
 class PtyPlayer {
@@ -58,6 +61,7 @@ class PtyPlayer {
   int master_ = -1;
   pid_t pid_ = -1;
   bool kitty_keyboard_;
+  bool answers_focus_mode_;
   bool ended_ = false;
   bool draining_ = false;
   long long bytes_read_ = 0;

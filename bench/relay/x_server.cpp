@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -93,5 +94,23 @@ bool XServer::Reap(pid_t pid) {
 bool XServer::Installed() {
   return std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") == 0;
 }
+
+FocusedWindow::FocusedWindow(const XServer& server)
+    : connection_(xcb_connect(server.name().c_str(), nullptr)) {
+  if (xcb_connection_has_error(connection_) != 0) {
+    xcb_disconnect(connection_);
+    throw std::runtime_error("cannot connect to " + server.name());
+  }
+  const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+  window_ = xcb_generate_id(connection_);
+  xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, 640, 480, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+  xcb_map_window(connection_, window_);
+  xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window_, XCB_CURRENT_TIME);
+  // A round trip: the window is mapped and focused before anyone asks.
+  std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+FocusedWindow::~FocusedWindow() { xcb_disconnect(connection_); }
 
 }  // namespace dialmap::bench

@@ -6,8 +6,11 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+struct xcb_connection_t;
 
 namespace dialmap::bench {
 
@@ -33,6 +36,23 @@ class XServer {
 
   pid_t server_ = -1;
   std::string name_;
+};
+
+// A window of our own on the server, mapped and given the input focus, as
+// a terminal's window whose id the session gets in WINDOWID.
+class FocusedWindow {
+ public:
+  // Throws std::runtime_error when the server cannot be reached.
+  explicit FocusedWindow(const XServer& server);
+  ~FocusedWindow();
+  FocusedWindow(const FocusedWindow&) = delete;
+  FocusedWindow& operator=(const FocusedWindow&) = delete;
+
+  std::string id() const { return std::to_string(window_); }  // for WINDOWID
+
+ private:
+  xcb_connection_t* connection_;
+  uint32_t window_ = 0;
 };
 
 }  // namespace dialmap::bench

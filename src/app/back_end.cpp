@@ -99,12 +99,18 @@ class ResidentBackEnd : public BackEnd {
     return value != nullptr ? value : "";
   }
 
+  static HotKeyEnvironment HotKeyEnvironmentNow() {
+    return {Variable("DISPLAY"),
+            {Variable("WAYLAND_DISPLAY"), Variable("WINDOWID"), Variable("COLORTERM"),
+             Variable("TERM"), Variable("TMUX"), Variable("STY")}};
+  }
+
   // The dumb terminal is told before the host takes the terminal.
   ResidentBackEnd(const std::string& data_directory, TerminalCaps caps)
       : dumb_terminal_(isatty(STDOUT_FILENO) == 1 && !caps.addressable()),
         host_(video_, HostOptions{STDIN_FILENO, STDOUT_FILENO, Variable(kSocketVariable),
                                   data_directory + kSwapFileName, kReleaseVersion,
-                                  Variable("DISPLAY"), std::move(caps),
+                                  HotKeyEnvironmentNow(), std::move(caps),
                                   Variable("DIALMAP_DEBUG") == "1"}),
         printers_(Printers(data_directory)) {}
 

@@ -21,7 +21,9 @@ RealTerminalOptions InTmux(RealTerminalOptions options, TempDataDir& dir,
   return options;
 }
 
-// screen wants its directory of sockets to be the user's alone.
+// screen wants its directory of sockets to be the user's alone. Its
+// defaults otherwise, as most users have them: no altscreen, so its
+// windows have no alternate screen.
 RealTerminalOptions InScreen(RealTerminalOptions options, TempDataDir& dir) {
   dir.MakeDirectory("screens");
   chmod(dir.PathOf("screens").c_str(), 0700);
@@ -48,6 +50,12 @@ std::string TmuxInXterm::CapturePane(bool escapes) const {
   ProcessOptions capture{.argv = {"tmux", "-S", socket_, "capture-pane", "-p"}};
   if (escapes) capture.argv.push_back("-e");
   return RunCommand(capture).out;
+}
+
+bool TmuxInXterm::Command(const std::vector<std::string>& args) const {
+  ProcessOptions command{.argv = {"tmux", "-S", socket_}};
+  command.argv.insert(command.argv.end(), args.begin(), args.end());
+  return RunCommand(command).status == 0;
 }
 
 ScreenInXterm::ScreenInXterm(const XDisplay& display, const RealTerminalOptions& options)

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "e2e/harness/real_terminal.h"
 #include "e2e/harness/temp_data_dir.h"
@@ -42,6 +43,8 @@ class TmuxInXterm : private MultiplexerDir, public XtermTerminal {
   // The pane's text as tmux has it (capture-pane -p), with its colours and
   // attributes as SGR when `escapes`.
   std::string CapturePane(bool escapes) const;
+  // A command to tmux's server (as `tmux new-window`); false when it fails.
+  bool Command(const std::vector<std::string>& args) const;
 
  private:
   std::string socket_;

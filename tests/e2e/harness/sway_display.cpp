@@ -105,8 +105,11 @@ bool SwayDisplay::Swaymsg(const std::vector<std::string>& args) const {
 
 bool SwayDisplay::Focus(const std::string& window) const { return Swaymsg({window, "focus"}); }
 
+// Each wtype is a new virtual keyboard; on a loaded machine sway drops the
+// first keys of one it has not settled yet (1 in 5 runs with 12 at once),
+// so wtype waits 50 ms before its first key.
 bool SwayDisplay::Wtype(const std::vector<std::string>& args) const {
-  ProcessOptions options{.argv = {"wtype", "-s", "1"}, .env = ClientEnvironment()};
+  ProcessOptions options{.argv = {"wtype", "-s", "50"}, .env = ClientEnvironment()};
   options.argv.insert(options.argv.end(), args.begin(), args.end());
   return RunCommand(options).status == 0;
 }

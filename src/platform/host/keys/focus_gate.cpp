@@ -4,12 +4,14 @@ namespace dialmap {
 
 void FocusGate::OnFocus(bool focused, HotKeyChord& chord) {
   if (!focused) chord.Reset();
+  reported_ = true;
   focused_ = focused;
   focused_all_round_ = focused_all_round_ && focused;
 }
 
 bool FocusGate::Pass(const ChordInput& input, HotKeyChord& chord) const {
-  return focused_ && focused_all_round_ && FeedChord(input, chord);
+  if (!focused_ || !focused_all_round_ || !FeedChord(input, chord)) return false;
+  return reported_ || !window_has_focus_ || window_has_focus_();
 }
 
 std::string_view FocusReportForChild(bool focused, bool child_reports_focus) {

@@ -11,12 +11,20 @@
 // be scheduled sees a chord pressed elsewhere and the focus coming back at
 // once). They count only when the focus was ours all through that round.
 //
+// Some terminals report their focus without saying so when asked (they
+// do not answer the mode query); until the first report comes, X's input
+// focus on the terminal's window (x_terminal_window.h) decides instead,
+// asked once a chord has fired. From the first report on, the reports
+// alone decide: they also tell which pane of tmux is shown.
+//
 // The host keeps mode 1004 on for itself from the start of the session to
 // its end; the session's program sees the reports only while it has asked
 // for them itself (its own CSI ? 1004 h, kept by the output filter).
 #pragma once
 
+#include <functional>
 #include <string_view>
+#include <utility>
 
 #include "platform/host/keys/hot_key_chord.h"
 #include "platform/host/keys/x11_key_decoder.h"
@@ -28,6 +36,13 @@ inline constexpr std::string_view kFocusReportsOff = "\x1b[?1004l";
 
 class FocusGate {
  public:
+  // Whether X's input focus is on the terminal's window: asked at a
+  // chord's release until the terminal's first report. Not given: the
+  // reports alone.
+  void AskWindowUntilReported(std::function<bool()> window_has_focus) {
+    window_has_focus_ = std::move(window_has_focus);
+  }
+
   // A round of the host's loop begins: before its reports and X events.
   void BeginRound() { focused_all_round_ = focused_; }
 
@@ -36,10 +51,12 @@ class FocusGate {
 
   // Input from the X server: passed on to `chord` only while the terminal
   // has the focus, and has had it since the round began. True when it
-  // fires the chord.
+  // fires the chord (and before the first report, X's focus is ours).
   bool Pass(const ChordInput& input, HotKeyChord& chord) const;
 
  private:
+  std::function<bool()> window_has_focus_;
+  bool reported_ = false;  // a report has come
   bool focused_ = true;
   bool focused_all_round_ = true;
 };

@@ -41,6 +41,9 @@ constexpr const char* kUrxvtIso14755 =
 constexpr const char* kNoFocusReports = "the terminal does not report its focus (mode 1004)";
 constexpr const char* kNoXWindow =
     ", and its X window is not known (WINDOWID is not set, and the active window is not its)";
+constexpr const char* kTmuxFocusEvents =
+    "; tmux reports the focus of its panes only with set -g focus-events on (in ~/.tmux.conf, "
+    "then tmux kill-server, or tmux set -g focus-events on for the running server)";
 // "@" stands for the group's name.
 constexpr const char* kDevicesDenied =
     "the keyboards in /dev/input can be read only by the @ group: add yourself to it (sudo "
@@ -95,7 +98,8 @@ std::vector<std::string> Reasons(const HotKeyFacts& facts) {
   if (facts.urxvt_iso14755) reasons.emplace_back(kUrxvtIso14755);
   if (ChooseGate(facts) == HotKeyGate::kNone) {
     const bool window_asked = facts.x11 == X11Failure::kNone && !facts.wayland;
-    reasons.push_back(std::string(kNoFocusReports) + (window_asked ? kNoXWindow : ""));
+    reasons.push_back(std::string(kNoFocusReports) + (window_asked ? kNoXWindow : "") +
+                      (facts.tmux ? kTmuxFocusEvents : ""));
   } else if (!facts.urxvt_iso14755) {
     if (std::string reason = DevicesReason(facts); !reason.empty()) reasons.push_back(reason);
   }
@@ -113,6 +117,7 @@ std::string Refusal(const HotKeyFacts& facts) {
 HotKeyGate ChooseGate(const HotKeyFacts& facts) {
   if (facts.focus_reports || facts.focus_reports_seen) return HotKeyGate::kFocusReports;
   if (facts.x_window) return HotKeyGate::kXInputFocus;
+  if (facts.tmux_focus_events) return HotKeyGate::kFocusReports;
   return HotKeyGate::kNone;
 }
 

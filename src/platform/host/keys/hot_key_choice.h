@@ -5,7 +5,8 @@
 // of every window, so they need a gate that tells when a key was typed in
 // our terminal: the terminal's focus reports (mode 1004) when it answered
 // the mode query or sent a report, else X's input focus when the
-// terminal's X window is known. The X server's events are not taken on
+// terminal's X window is known, else tmux's reports when its focus-events
+// is on. The X server's events are not taken on
 // Wayland unless the terminal is an X client, nor either source in urxvt
 // while its ISO 14755 mode takes Ctrl+Shift for itself. Else /R is
 // refused, with a message that names what works, what this terminal
@@ -47,6 +48,8 @@ struct HotKeyFacts {
   bool wayland = false;         // OnWayland
   bool urxvt_iso14755 = false;  // IsUrxvt, and the X resources leave ISO 14755 on
   bool multiplexer = false;     // InMultiplexer
+  bool tmux = false;            // InTmux
+  bool tmux_focus_events = false;  // tmux's focus-events is on (tmux_focus_events.h)
   InputDevices devices = InputDevices::kNotLooked;
   std::string device_group = {};  // for kDenied: the group that may read them
 };

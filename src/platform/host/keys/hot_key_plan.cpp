@@ -12,8 +12,9 @@ constexpr int kKittySequenceTimeoutMs = 500;
 
 }  // namespace
 
-HotKeyPlan PlanHotKey(const HotKeyChoice& choice) {
+HotKeyPlan PlanHotKey(const HotKeyChoice& choice, bool alternate_screen) {
   HotKeyPlan plan;
+  plan.alternate_screen = alternate_screen;
   plan.source = choice.source;
   plan.gate = choice.gate;
   switch (choice.source) {
@@ -30,7 +31,9 @@ HotKeyPlan PlanHotKey(const HotKeyChoice& choice) {
       plan.alternate_screen = false;
       break;
   }
-  plan.keep_focus_reports = plan.gate == HotKeyGate::kFocusReports;
+  // Behind X's input focus too: the terminal's reports, once they come,
+  // take over from it (focus_gate.h).
+  plan.keep_focus_reports = plan.gate != HotKeyGate::kNone;
   plan.split_input = plan.kitty_events() || plan.keep_focus_reports;
   return plan;
 }

@@ -38,8 +38,9 @@ struct HotKeyPlan {
   bool kitty_events() const { return kitty_flags != 0; }
 };
 
-// The plan for `choice`; the plan of HotKeySource::kNone is that of a host
-// without a hot key (uninstalled: the terminal's bytes pass untouched).
-HotKeyPlan PlanHotKey(const HotKeyChoice& choice);
+// The plan for `choice`, in a terminal that has an alternate screen or
+// not (HasAlternateScreen); the plan of HotKeySource::kNone is that of a
+// host without a hot key (uninstalled: the terminal's bytes pass untouched).
+HotKeyPlan PlanHotKey(const HotKeyChoice& choice, bool alternate_screen = true);
 
 }  // namespace dialmap

@@ -31,7 +31,14 @@ std::optional<std::vector<int>> Numbers(std::string_view params) {
 
 }  // namespace
 
-std::string ProbeQuery() { return "\x1b[?u\x1b[6n\x1b[?1004$p\x1bP$q q\x1b\\\x1b[c"; }
+// st takes the kitty query (CSI ? u) for CSI u, the cursor restored from
+// its saved place: the cursor is saved just before (ESC 7) and put back
+// just after (ESC 8), where the query leaves it anyway elsewhere.
+std::string ProbeQuery(bool ask_cursor_style) {
+  std::string query = "\x1b" "7\x1b[?u\x1b" "8\x1b[6n\x1b[?1004$p";
+  if (ask_cursor_style) query += "\x1bP$q q\x1b\\";
+  return query + "\x1b[c";
+}
 
 // True when the control sequence is one of the answers (and noted).
 bool ProbeReplyParser::TakeAnswer(const VtToken& sequence) {
@@ -129,10 +136,11 @@ ProbeResult ProbeReplyParser::Finish() {
   return result_;
 }
 
-ProbeResult ProbeTerminal(int in_fd, int out_fd, std::chrono::milliseconds timeout) {
+ProbeResult ProbeTerminal(int in_fd, int out_fd, std::chrono::milliseconds timeout,
+                          bool ask_cursor_style) {
   const auto deadline = Clock::now() + timeout;
   ProbeReplyParser parser;
-  if (!WriteAllUntil(out_fd, ProbeQuery(), deadline)) return parser.Finish();
+  if (!WriteAllUntil(out_fd, ProbeQuery(ask_cursor_style), deadline)) return parser.Finish();
   char buffer[256];
   while (!parser.done() && PollUntil(in_fd, POLLIN, deadline)) {
     const ssize_t n = read(in_fd, buffer, sizeof buffer);

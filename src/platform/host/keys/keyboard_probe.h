@@ -4,7 +4,9 @@
 // its focus (DECRQM for mode 1004: CSI ? 1004 $ p, answered CSI ? 1004 ;
 // Ps $ y), the cursor's style (DECRQSS for DECSCUSR: DCS $ q SP q ST,
 // answered DCS 1 $ r Ps SP q ST) and the primary device attributes
-// (CSI c), which every terminal answers and so ends the wait. A kitty
+// (CSI c), which every terminal answers and so ends the wait. The kitty
+// query goes between a cursor save and restore (ESC 7, ESC 8): st moves
+// the cursor on it. A kitty
 // answer before the DA1 answer means the protocol is spoken. Keys the
 // user typed meanwhile are kept for the session.
 #pragma once
@@ -35,8 +37,9 @@ struct ProbeResult {
   bool ReportsFocus() const { return focus_mode >= 1 && focus_mode <= 3; }
 };
 
-// The bytes that ask the five questions.
-std::string ProbeQuery();
+// The bytes that ask the five questions, or four without the cursor's
+// style (for a terminal that shows the question: IgnoresUnknownStrings).
+std::string ProbeQuery(bool ask_cursor_style = true);
 
 // A push parser over the terminal's answers, read as the tokenizer cuts
 // a terminal's keys.
@@ -62,6 +65,7 @@ class ProbeReplyParser {
 
 // Writes ProbeQuery() to `out_fd` and reads `in_fd` (a terminal in raw
 // mode) until the DA1 answer or `timeout`.
-ProbeResult ProbeTerminal(int in_fd, int out_fd, std::chrono::milliseconds timeout = kProbeTimeout);
+ProbeResult ProbeTerminal(int in_fd, int out_fd, std::chrono::milliseconds timeout = kProbeTimeout,
+                          bool ask_cursor_style = true);
 
 }  // namespace dialmap

@@ -66,12 +66,20 @@ bool OnWayland(const TerminalEnvironment& environment) {
 }
 
 bool InMultiplexer(const TerminalEnvironment& environment) {
-  return !environment.tmux.empty() || !environment.sty.empty();
+  return InTmux(environment) || !environment.sty.empty();
 }
+
+bool InTmux(const TerminalEnvironment& environment) { return !environment.tmux.empty(); }
 
 bool IsUrxvt(const TerminalEnvironment& environment) {
   return environment.colorterm.starts_with("rxvt") || environment.term.starts_with("rxvt-unicode");
 }
+
+bool IgnoresUnknownStrings(const TerminalEnvironment& environment) {
+  return environment.sty.empty() && !environment.term.starts_with("screen");
+}
+
+bool HasAlternateScreen(const TerminalEnvironment& environment) { return environment.sty.empty(); }
 
 std::optional<uint32_t> WindowIdOf(std::string_view value) {
   int base = 10;

@@ -30,7 +30,14 @@ struct TerminalEnvironment {
 
 bool OnWayland(const TerminalEnvironment& environment);
 bool InMultiplexer(const TerminalEnvironment& environment);
+bool InTmux(const TerminalEnvironment& environment);
 bool IsUrxvt(const TerminalEnvironment& environment);
+// False inside GNU screen (STY set, or TERM screen*, as over ssh): it
+// writes the body of a control string it does not know on the screen.
+bool IgnoresUnknownStrings(const TerminalEnvironment& environment);
+// False inside GNU screen (STY set): its windows have an alternate screen
+// only with `altscreen on`, which a program cannot ask about.
+bool HasAlternateScreen(const TerminalEnvironment& environment);
 
 // WINDOWID as an X window: decimal, as terminals write it (or 0x and hex);
 // nullopt when unset, zero or no number.

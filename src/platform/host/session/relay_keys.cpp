@@ -2,7 +2,6 @@
 
 #include <utility>
 
-
 namespace dialmap {
 namespace {
 
@@ -105,8 +104,6 @@ bool RelayKeys::OnConsoleShift(uint8_t state) {
   return chord_on_ && chord_.OnConsoleShiftState(state);
 }
 
-// Behind the terminal's focus reports, the one gate wired so far; a gate
-// on X's input focus (x_terminal_window.h) would ask at the chord's release.
 bool RelayKeys::OnOutsideKey(const ChordInput& input) {
   return chord_on_ && focus_.Pass(input, chord_);
 }

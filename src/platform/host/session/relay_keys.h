@@ -10,8 +10,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/host/keys/child_key_encoder.h"
@@ -40,6 +42,10 @@ class RelayKeys {
   bool OnConsoleShift(uint8_t state);
   // A key from a source of every window's keys; true when it fires.
   bool OnOutsideKey(const ChordInput& input);
+  // For the gate on X's input focus (focus_gate.h).
+  void AskWindowUntilReported(std::function<bool()> window_has_focus) {
+    focus_.AskWindowUntilReported(std::move(window_has_focus));
+  }
   // Nothing held, nothing spoilt: after an activation.
   void ResetChord() { chord_.Reset(); }
   // After the menu, which took their releases (the chord's own among

@@ -9,7 +9,7 @@
 #include "platform/host/keys/console_shift.h"
 #include "platform/host/keys/hot_key_report.h"
 #include "platform/host/keys/keyboard_probe.h"
-#include "platform/host/keys/x11_key_source.h"
+#include "platform/host/keys/hot_key_sources.h"
 #include "platform/host/session/pty_child.h"
 #include "platform/host/shadow/shadow_picture.h"
 #include "platform/terminal/signal_relay.h"
@@ -79,7 +79,9 @@ Status SessionHost::DefineHotKey(const HotKeyDefinition&) {
   facts.linux_console = IsLinuxConsole(link_.in_fd());
   if (!facts.linux_console) {
     link_.EnterQuiet();
-    const ProbeResult probe = ProbeTerminal(link_.in_fd(), link_.out_fd());
+    const ProbeResult probe =
+        ProbeTerminal(link_.in_fd(), link_.out_fd(), kProbeTimeout,
+                      IgnoresUnknownStrings(options_.environment.terminal));
     link_.Restore();
     starting.typed = probe.other_bytes;
     starting.cursor_row = probe.cursor_row;
@@ -88,15 +90,11 @@ Status SessionHost::DefineHotKey(const HotKeyDefinition&) {
     facts.kitty = probe.kitty;
     facts.focus_reports = probe.ReportsFocus();
   }
-  std::unique_ptr<X11KeySource> x11;
-  if (!facts.kitty && !facts.linux_console) {
-    facts.display = options_.display;
-    x11 = X11KeySource::Open(options_.display, facts.x11);
-  }
-  const HotKeyChoice choice = ChooseHotKeySource(facts);
-  starting.plan = PlanHotKey(choice);
-  if (choice.source == HotKeySource::kX11) starting.outside_keys = std::move(x11);
-  if (choice.source == HotKeySource::kNone) return Status::Error(choice.refusal);
+  HotKeySetup setup = SetUpHotKey(facts, options_.environment);
+  starting.plan = PlanHotKey(setup.choice, HasAlternateScreen(options_.environment.terminal));
+  starting.outside_keys = std::move(setup.outside_keys);
+  starting.window_has_focus = std::move(setup.window_has_focus);
+  if (setup.choice.source == HotKeySource::kNone) return Status::Error(setup.choice.refusal);
   if (options_.report_hot_key) ReportHotKey(starting);
   return Status::Ok();
 }
@@ -165,7 +163,8 @@ void SessionHost::StartSession(Starting& starting) {
       GiveBackBytes(plan.kitty_flags, false, starting.cursor_style));
   signals_->SetFaultNote(kCrashNote);
   relay_ = std::make_unique<SessionRelay>(link_, *signals_, plan, std::move(starting.outside_keys),
-                                          starting.cursor_style);
+                                          starting.cursor_style,
+                                          std::move(starting.window_has_focus));
   QueryListener& listener = residence_->listener();
   relay_->ListenFor(&listener, starting.wake_query);
   const SessionStart start{{UserShell()},

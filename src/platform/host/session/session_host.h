@@ -46,6 +46,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -56,6 +57,7 @@
 #include "platform/host/ipc/query_socket.h"
 #include "platform/host/keys/chord_source.h"
 #include "platform/host/keys/hot_key_plan.h"
+#include "platform/host/keys/hot_key_sources.h"
 #include "platform/host/session/session_relay.h"
 #include "platform/host/session/terminal_link.h"
 #include "platform/keyboard.h"
@@ -76,7 +78,7 @@ struct HostOptions {
   std::string query_socket;  // DIALMAP_SOCK as found; empty: none
   std::string state_file;    // the swap file's path: the data directory's dmswap.$$$
   std::string version;       // written into the state file
-  std::string display;       // DISPLAY as found: the X server for the hot key
+  HotKeyEnvironment environment;  // for the hot key: DISPLAY and what tells of the terminal
   TerminalCaps caps;         // the menu's: terminfo's, with the user's wishes
   bool report_hot_key = false;  // DIALMAP_DEBUG=1: the hot key's source told on stderr
 };
@@ -89,6 +91,7 @@ namespace host_phase {
 struct Starting {
   HotKeyPlan plan;
   std::unique_ptr<ChordSource> outside_keys;  // when the plan reads every window's keys
+  std::function<bool()> window_has_focus;     // for the gate on X's input focus
   Registers wake_query;
   int cursor_row = -1;  // where the terminal's cursor was, from the probe
   int cursor_col = -1;

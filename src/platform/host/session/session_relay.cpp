@@ -161,15 +161,20 @@ bool SessionRelay::PollConsoleShift() {
   return state && keys_.OnConsoleShift(*state);
 }
 
+// Read again until nothing comes: asking X's input focus at a chord's
+// release may leave events in xcb's queue, which the descriptor does not
+// show.
 std::optional<SessionRelay::Wake> SessionRelay::ReadOutsideKeys() {
-  outside_inputs_.clear();
-  const bool alive = outside_keys_->Read(outside_inputs_);
-  std::optional<Wake> wake;
-  for (const ChordInput& input : outside_inputs_) {
-    if (!wake && keys_.OnOutsideKey(input)) wake = Wake::kHotKey;
+  for (;;) {
+    outside_inputs_.clear();
+    const bool alive = outside_keys_->Read(outside_inputs_);
+    std::optional<Wake> wake;
+    for (const ChordInput& input : outside_inputs_) {
+      if (!wake && keys_.OnOutsideKey(input)) wake = Wake::kHotKey;
+    }
+    if (!alive) outside_keys_.reset();  // the source went away: no hot key from here on
+    if (wake || !alive || outside_inputs_.empty()) return wake;
   }
-  if (!alive) outside_keys_.reset();  // the source went away: no hot key from here on
-  return wake;
 }
 
 // Keys pressed while the menu was up were the menu's: their events, still

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,8 +61,10 @@ class SessionRelay {
 
   // `signals` is the host's: its leave bytes are kept up to date here.
   // `cursor_style`: the terminal's at start, as GiveBackBytes takes it.
+  // `window_has_focus`: for the gate on X's input focus (focus_gate.h).
   SessionRelay(TerminalLink& link, SignalRelay& signals, const HotKeyPlan& plan,
-               std::unique_ptr<ChordSource> outside_keys, int cursor_style);
+               std::unique_ptr<ChordSource> outside_keys, int cursor_style,
+               std::function<bool()> window_has_focus = {});
   ~SessionRelay();  // the shell hung up, then the shadow's thread joined
   SessionRelay(const SessionRelay&) = delete;
   SessionRelay& operator=(const SessionRelay&) = delete;

@@ -45,7 +45,8 @@ std::string GiveBackBytes(int kitty_flags, bool alternate_screen, int cursor_sty
 }
 
 SessionRelay::SessionRelay(TerminalLink& link, SignalRelay& signals, const HotKeyPlan& plan,
-                           std::unique_ptr<ChordSource> outside_keys, int cursor_style)
+                           std::unique_ptr<ChordSource> outside_keys, int cursor_style,
+                           std::function<bool()> window_has_focus)
     : link_(link),
       signals_(signals),
       plan_(plan),
@@ -53,7 +54,9 @@ SessionRelay::SessionRelay(TerminalLink& link, SignalRelay& signals, const HotKe
       outside_keys_(std::move(outside_keys)),
       filter_(plan.kitty_flags, plan.keep_focus_reports),
       shadow_(link.Size().rows, link.Size().cols),
-      read_buffer_(256 * 1024) {}
+      read_buffer_(256 * 1024) {
+  if (window_has_focus) keys_.AskWindowUntilReported(std::move(window_has_focus));
+}
 
 // The terminal is the host's again before the session is hung up; the
 // shadow's thread goes with the feeder.

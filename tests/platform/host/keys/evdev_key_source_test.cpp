@@ -16,6 +16,7 @@
 
 #include "platform/host/keys/chord_inputs.h"
 #include "platform/host/keys/evdev_keyboards.h"
+#include "platform/host/keys/input_events.h"
 #include "support/as_nobody.h"
 #include "support/scratch_dir.h"
 
@@ -24,20 +25,7 @@ namespace {
 
 using namespace testing::chord_inputs;
 using testing::ScratchDir;
-
-std::string Events(std::initializer_list<std::pair<uint16_t, int32_t>> keys) {
-  std::string bytes;
-  for (const auto& [code, value] : keys) {
-    input_event events[2] = {};
-    events[0].type = EV_KEY;
-    events[0].code = code;
-    events[0].value = value;
-    events[1].type = EV_SYN;
-    events[1].code = SYN_REPORT;
-    bytes.append(reinterpret_cast<const char*>(events), sizeof events);
-  }
-  return bytes;
-}
+using testing::KeyEvents;
 
 std::string Dropped() {
   input_event events[2] = {};
@@ -83,28 +71,28 @@ TEST(EvdevKeySourceTest, TheKeysOfEveryKeyboardReachTheChordAsTheyCome) {
     size_t keyboards_left;
   } kCases[] = {
       {"Ctrl on one keyboard, Shift on the other",
-       {Send{0, Events({{KEY_LEFTCTRL, 1}})}, Send{1, Events({{KEY_LEFTSHIFT, 1}})},
-        Send{1, Events({{KEY_LEFTSHIFT, 0}})}, Send{0, Events({{KEY_LEFTCTRL, 0}})}},
+       {Send{0, KeyEvents({{KEY_LEFTCTRL, 1}})}, Send{1, KeyEvents({{KEY_LEFTSHIFT, 1}})},
+        Send{1, KeyEvents({{KEY_LEFTSHIFT, 0}})}, Send{0, KeyEvents({{KEY_LEFTCTRL, 0}})}},
        {Down(kLCtrl), Down(kLShift), Up(kLShift), Up(kLCtrl)}, 1, 2},
       {"a letter on the other keyboard",
-       {Send{0, Events({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}})}, Send{1, Events({{KEY_X, 1}})},
-        Send{0, Events({{KEY_LEFTSHIFT, 0}})}},
+       {Send{0, KeyEvents({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}})}, Send{1, KeyEvents({{KEY_X, 1}})},
+        Send{0, KeyEvents({{KEY_LEFTSHIFT, 0}})}},
        {Down(kLCtrl), Down(kLShift), kOther, Up(kLShift)}, 0, 2},
       {"events cut anywhere",
-       {Send{0, Events({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}}).substr(0, 30)},
-        Send{0, Events({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}}).substr(30)},
-        Send{0, Events({{KEY_LEFTSHIFT, 0}})}},
+       {Send{0, KeyEvents({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}}).substr(0, 30)},
+        Send{0, KeyEvents({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}}).substr(30)},
+        Send{0, KeyEvents({{KEY_LEFTSHIFT, 0}})}},
        {Down(kLCtrl), Down(kLShift), Up(kLShift)}, 1, 2},
       // A stream has no key state to ask: every key is taken as up.
       {"events lost",
-       {Send{0, Events({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}}) + Dropped()},
-        Send{0, Events({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}, {KEY_LEFTSHIFT, 0}})}},
+       {Send{0, KeyEvents({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}}) + Dropped()},
+        Send{0, KeyEvents({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}, {KEY_LEFTSHIFT, 0}})}},
        {Down(kLCtrl), Down(kLShift), kOther, Up(kLShift), Up(kLCtrl), Down(kLCtrl), Down(kLShift),
         Up(kLShift)},
        1, 2},
       {"a keyboard unplugged with Shift down",
-       {Send{0, Events({{KEY_LEFTSHIFT, 1}})}, Send{1, Events({{KEY_LEFTCTRL, 1}})}, Unplug{0},
-        Send{1, Events({{KEY_LEFTCTRL, 0}})}},
+       {Send{0, KeyEvents({{KEY_LEFTSHIFT, 1}})}, Send{1, KeyEvents({{KEY_LEFTCTRL, 1}})}, Unplug{0},
+        Send{1, KeyEvents({{KEY_LEFTCTRL, 0}})}},
        {Down(kLShift), Down(kLCtrl), kOther, Up(kLShift), Up(kLCtrl)}, 0, 1},
       {"both unplugged", {Unplug{0}, Unplug{1}}, {}, 0, 0},
   };
@@ -255,7 +243,7 @@ TEST(EvdevKeySourceTest, AVirtualKeyboardIsFoundAndRead) {
   }
   ASSERT_EQ(ours.size(), 1u) << "the virtual keyboard did not show under /dev/input";
   EvdevKeySource source(std::move(ours));
-  const std::string typed = Events({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}, {KEY_LEFTSHIFT, 0},
+  const std::string typed = KeyEvents({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}, {KEY_LEFTSHIFT, 0},
                                     {KEY_LEFTCTRL, 0}});
   ASSERT_EQ(write(uinput.get(), typed.data(), typed.size()), static_cast<ssize_t>(typed.size()));
   std::vector<ChordInput> got;

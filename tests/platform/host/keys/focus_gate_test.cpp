@@ -10,18 +10,35 @@ namespace {
 
 // A step: "in" or "out" (a focus report), or an X input: "C+" / "C-"
 // (left Ctrl down / up), "S+" / "S-" (right Shift), "x" (another key);
-// "|" begins a round of the host's loop. Without any "|", each step is
-// read in a round of its own.
+// "|" begins a round of the host's loop; "X+" / "X-": X's input focus
+// comes to the terminal's window / goes elsewhere (with either, X's focus
+// is asked). Without any "|", each step is read in a round of its own.
 std::vector<bool> Run(const std::vector<std::string>& steps) {
   FocusGate gate;
+  bool x_focus = true;
+  int asked = 0;
+  if (std::ranges::any_of(steps, [](const std::string& s) { return s[0] == 'X'; })) {
+    gate.AskWindowUntilReported([&] {
+      ++asked;
+      return x_focus;
+    });
+  }
   HotKeyChord chord;
   std::vector<bool> fired;
   const bool rounds_given = std::find(steps.begin(), steps.end(), "|") != steps.end();
   for (const std::string& step : steps) {
+    if (step == "asked once") {
+      EXPECT_EQ(asked, 1);
+      continue;
+    }
     if (!rounds_given || step == "|") gate.BeginRound();
     if (step == "|") continue;
     if (step == "in" || step == "out") {
       gate.OnFocus(step == "in", chord);
+      continue;
+    }
+    if (step[0] == 'X') {
+      x_focus = step[1] == '+';
       continue;
     }
     ChordInput input;
@@ -72,6 +89,24 @@ TEST(FocusGateTest, XEventsCountOnlyWhenTheFocusWasOursAllThroughTheirRound) {
        1},
       {"a chord over rounds, the last one with the focus back",
        {"|", "C+", "S+", "|", "out", "in", "S-", "C-"}, 0},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(Fires(c.steps), c.fires) << c.what;
+}
+
+// A terminal that reports its focus without saying so: X's input focus
+// decides, asked at the chord's release, until the first report.
+TEST(FocusGateTest, XsInputFocusDecidesUntilTheTerminalReports) {
+  const struct {
+    const char* what;
+    std::vector<std::string> steps;
+    int fires;
+  } kCases[] = {
+      {"X's focus on the terminal", {"X+", "C+", "S+", "S-", "C-", "asked once"}, 1},
+      {"X's focus elsewhere", {"X-", "C+", "S+", "S-", "C-"}, 0},
+      {"asked at the release, not the press", {"X-", "C+", "S+", "X+", "S-", "C-"}, 1},
+      {"a report takes over: focused", {"X-", "in", "C+", "S+", "S-", "C-"}, 1},
+      {"a report takes over: not focused", {"X+", "out", "C+", "S+", "S-", "C-"}, 0},
+      {"elsewhere, then back, by reports", {"X-", "out", "in", "C+", "S+", "S-", "C-"}, 1},
   };
   for (const auto& c : kCases) EXPECT_EQ(Fires(c.steps), c.fires) << c.what;
 }

@@ -47,6 +47,18 @@ TEST(HotKeyChoiceTest, TheFirstSourceThatCanSeeTheKeysIsTakenWithItsGate) {
        HotKeySource::kX11, kReports},
       {"kitty through screen, nothing else", {.kitty = true, .multiplexer = true},
        HotKeySource::kNone, kUngated},
+      {"tmux with focus-events, its X window known",
+       {.x11 = kOpen, .display = ":0", .x_window = true, .multiplexer = true, .tmux = true,
+        .tmux_focus_events = true},
+       HotKeySource::kX11, kXFocus},
+      {"tmux with focus-events on Wayland, the keyboards open",
+       {.kitty = true, .wayland = true, .multiplexer = true, .tmux = true,
+        .tmux_focus_events = true, .devices = InputDevices::kOpen},
+       HotKeySource::kInputDevices, kReports},
+      {"tmux without focus-events on Wayland",
+       {.kitty = true, .wayland = true, .multiplexer = true, .tmux = true,
+        .devices = InputDevices::kOpen},
+       HotKeySource::kNone, kUngated},
       {"Wayland, a terminal of its own, the keyboards open",
        {.focus_reports = true, .x11 = kOpen, .display = ":0", .wayland = true,
         .devices = InputDevices::kOpen},
@@ -121,6 +133,14 @@ TEST(HotKeyChoiceTest, TheRefusalNamesWhatWorksWhatIsMissingHereAndWhatToTry) {
       {{.focus_reports = true, .wayland = true, .devices = InputDevices::kNone},
        "DISPLAY is not set: there is no X server to watch the keys; no keyboard was found in "
        "/dev/input"},
+      {{.kitty = true, .wayland = true, .multiplexer = true, .tmux = true},
+       "inside tmux or GNU screen the terminal's kitty keyboard protocol does not reach /R "
+       "(start /R first, then tmux or screen in its session); DISPLAY is not set: there is no X "
+       "server to watch the keys; " +
+           kNoReports +
+           "; tmux reports the focus of its panes only with set -g focus-events on (in "
+           "~/.tmux.conf, then tmux kill-server, or tmux set -g focus-events on for the running "
+           "server)"},
       // The keyboards would not do without a gate: not a word on them.
       {{.x11 = kOpen, .display = ":0", .wayland = true, .devices = InputDevices::kDenied,
         .device_group = "input"},

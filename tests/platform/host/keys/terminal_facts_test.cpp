@@ -12,17 +12,19 @@ TEST(TerminalFactsTest, TheEnvironmentNamesTheTerminalAndWhatItRunsIn) {
     bool wayland;
     bool multiplexer;
     bool urxvt;
+    bool ignores_unknown_strings = true;
   } kCases[] = {
       {"nothing set", {}, false, false, false},
       {"xterm on X11", {.window_id = "4194317", .term = "xterm-256color"}, false, false, false},
       {"a Wayland desktop", {.wayland_display = "wayland-0", .term = "foot"}, true, false, false},
       {"tmux", {.term = "tmux-256color", .tmux = "/tmp/tmux-1000/default,1234,0"}, false, true,
        false},
-      {"GNU screen", {.term = "screen", .sty = "1234.pts-0.host"}, false, true, false},
+      {"GNU screen", {.term = "screen", .sty = "1234.pts-0.host"}, false, true, false, false},
+      {"GNU screen over ssh", {.term = "screen.xterm-256color"}, false, false, false, false},
       {"urxvt by COLORTERM", {.colorterm = "rxvt-xpm", .term = "xterm"}, false, false, true},
       {"urxvt by TERM", {.term = "rxvt-unicode-256color"}, false, false, true},
-      {"urxvt inside tmux", {.colorterm = "rxvt", .term = "screen", .tmux = "x"}, false, true,
-       true},
+      {"urxvt inside tmux as screen", {.colorterm = "rxvt", .term = "screen", .tmux = "x"}, false,
+       true, true, false},
       {"old rxvt is not urxvt", {.term = "rxvt"}, false, false, false},
       {"COLORTERM truecolor", {.colorterm = "truecolor"}, false, false, false},
   };
@@ -30,6 +32,7 @@ TEST(TerminalFactsTest, TheEnvironmentNamesTheTerminalAndWhatItRunsIn) {
     EXPECT_EQ(OnWayland(c.environment), c.wayland) << c.what;
     EXPECT_EQ(InMultiplexer(c.environment), c.multiplexer) << c.what;
     EXPECT_EQ(IsUrxvt(c.environment), c.urxvt) << c.what;
+    EXPECT_EQ(IgnoresUnknownStrings(c.environment), c.ignores_unknown_strings) << c.what;
   }
 }
 
