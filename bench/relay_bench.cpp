@@ -1,27 +1,31 @@
-// The resident copy as a relay: 100 MB of coloured lines through
-// `dialmap /R` against the same lines straight into a pty and through
-// tmux, at 80 x 25 and 200 x 50; a keystroke's echo through the host and
-// without it; the hot key's release to the menu's last byte; and the
-// host's CPU while nothing happens. Each figure is one whole session in a
-// pty whose "terminal" only reads (see relay/pty_player.h). The hot key
-// and the idle CPU are measured twice: from the terminal's kitty key
-// events, and from an X server's (Xvfb, the keys pressed by xdotool) for a
-// terminal like xterm; the X server's hot key also behind X's input focus,
-// for a terminal like Konsole. The kernel's keyboards, which a session
-// here cannot have, are measured in process: a pipe for the device, from
-// the release to the chord fired.
+// The resident copy as a relay, each figure one whole session in a pty
+// whose "terminal" only reads (see relay/pty_player.h), against the same
+// program straight on the pty and through dtach, tmux and GNU screen
+// (relay/relay_ways.h): 100 MB of coloured lines at 80 x 25 and 200 x 50,
+// with the CPU the host and the session's program use per MB; a
+// keystroke's echo; the memory of a session at rest. Then the host alone:
+// the hot key's release to the menu's last byte and Esc in the menu to
+// the session's screen back (with the session on the main screen, and on
+// a full alternate screen that is repainted from the shadow); the host's
+// CPU while nothing happens. The hot key and the idle CPU are measured
+// twice: from the terminal's kitty key events, and from an X server's
+// (Xvfb, the keys pressed by xdotool) for a terminal like xterm; the X
+// server's hot key also behind X's input focus, for a terminal like
+// Konsole. The kernel's keyboards, which a session here cannot have, are
+// measured in process: a pipe for the device, from the release to the
+// chord fired.
 //
 //   relay_bench [--benchmark_filter=...]   (DIALMAP_RELAY_MB=100 by default)
+//
+// bench/relay_figures.sh runs it interleaved, several times, and prints
+// the medians and the ratios to the direct run.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -33,57 +37,21 @@
 #include "platform/host/keys/input_events.h"
 #include "platform/host/keys/x11_key_source.h"
 #include "platform/host/util/unique_fd.h"
+#include "relay/processes.h"
 #include "relay/pty_player.h"
-#include "relay/relay_line.h"
+#include "relay/relay_ways.h"
+#include "relay/workspace.h"
 #include "relay/x_server.h"
 
 namespace dialmap::bench {
 namespace {
 
-namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-constexpr const char* kTerm = "xterm-kitty";
 const std::string kChordDown = "\x1b[57442u\x1b[57441;5u";      // left Ctrl, left Shift
 const std::string kChordUp = "\x1b[57441;6:3u\x1b[57442;5:3u";  // Shift, then Ctrl, up
 const std::string kEscKey = "\x1b[27u";
-
-// A directory with the sample data, the coloured lines and the scripts.
-struct Workspace {
-  Workspace() {
-    char pattern[] = "/tmp/dialmap-relay-XXXXXX";
-    dir = mkdtemp(pattern);
-    for (const char* name : {"dialmap.dat", "dmcity.dat"}) {
-      fs::copy_file(fs::path(DIALMAP_SAMPLE_DIR) / name, dir / name);
-    }
-    fs::create_directory(dir / "run");
-    fs::permissions(dir / "run", fs::perms::owner_all);
-  }
-  ~Workspace() { fs::remove_all(dir); }
-
-  // `megabytes` of lines in 16 colours, each about 80 columns.
-  std::string Lines(int megabytes) {
-    const fs::path path = dir / ("lines-" + std::to_string(megabytes));
-    if (fs::exists(path)) return path;
-    std::ofstream out(path, std::ios::binary);
-    const long long total = megabytes * 1000000LL;
-    long long written = 0;
-    for (int n = 0; written < total; ++n) {
-      const std::string line = bench::RelayLine(n);
-      out << line;
-      written += static_cast<long long>(line.size());
-    }
-    return path;
-  }
-  std::string Script(const std::string& name, const std::string& body) {
-    const fs::path path = dir / name;
-    std::ofstream(path) << "#!/bin/sh\n" << body << "\n";
-    fs::permissions(path, fs::perms::owner_all);
-    return path;
-  }
-
-  fs::path dir;
-};
+const std::string kIdle = "echo ready; exec sleep 1000";
 
 double Median(std::vector<double> samples) {
   if (samples.empty()) return 0;
@@ -91,108 +59,119 @@ double Median(std::vector<double> samples) {
   return samples[samples.size() / 2];
 }
 
-Workspace& Work() {
-  static Workspace work;
-  return work;
-}
+double Seconds(Clock::duration duration) { return std::chrono::duration<double>(duration).count(); }
 
 int RelayMegabytes() {
   const char* mb = std::getenv("DIALMAP_RELAY_MB");
   return mb != nullptr ? std::max(1, std::atoi(mb)) : 100;
 }
 
-PlayerOptions Options(std::vector<std::string> argv, int rows, int cols) {
-  PlayerOptions options{std::move(argv), {{"TERM", kTerm}}, Work().dir, rows, cols};
-  options.env["XDG_RUNTIME_DIR"] = Work().dir / "run";
-  return options;
+// Declared before a session's player: once the player has ended its
+// client, the way's server goes too.
+struct ServersEnded {
+  ~ServersEnded() { EndServers(); }
+};
+
+
+// The CPU of the way's own process and of what it reaped, per MB: the
+// host and the session's program (for a direct run the program alone).
+// The servers of dtach, tmux and screen are no children of ours.
+void CpuCounters(benchmark::State& state, Way way, const e2e::CpuTimes& cpu, int megabytes) {
+  if (way != Way::kDirect && way != Way::kHost) return;
+  const double mb = megabytes;
+  const char* own = way == Way::kDirect ? "program_ms_per_MB" : "host_ms_per_MB";
+  state.counters[own] = (cpu.user + cpu.system) * 1e3 / mb;
+  state.counters[way == Way::kDirect ? "program_sys_ms_per_MB" : "host_sys_ms_per_MB"] = cpu.system * 1e3 / mb;
+  if (way == Way::kHost) state.counters["program_ms_per_MB"] = (cpu.children_user + cpu.children_system) * 1e3 / mb;
 }
 
-PlayerOptions Resident(const std::string& shell, int rows, int cols) {
-  PlayerOptions options = Options({DIALMAP_BINARY, "/R"}, rows, cols);
-  options.env["SHELL"] = shell;
-  return options;
-}
-
-// The resident copy in a terminal that answers as xterm does (focus
-// reports, no kitty keyboard), on the X server `x`.
-PlayerOptions ResidentOnX(const XServer& x, const std::string& shell) {
-  PlayerOptions options = Resident(shell, 25, 80);
-  options.env["TERM"] = "xterm";
-  options.env["DISPLAY"] = x.name();
-  options.kitty_keyboard = false;
-  return options;
-}
-
-enum class Way { kDirect, kHost, kTmux };
-
-PlayerOptions RelayOptions(Way way, const std::string& lines, int rows, int cols) {
-  const std::string cat = "cat " + lines;
-  switch (way) {
-    case Way::kDirect:
-      return Options({"/bin/sh", "-c", cat}, rows, cols);
-    case Way::kHost:
-      return Resident(Work().Script("cat.sh", "exec " + cat), rows, cols);
-    case Way::kTmux:
-      return Options({"tmux", "-f", "/dev/null", "-L", "dialmap-relay-bench", "new-session", cat},
-                     rows, cols);
-  }
-  return {};
-}
-
-void BM_Relay(benchmark::State& state, Way way) {
+void BM_Relay(benchmark::State& state, const WayInfo& way) {
   const int rows = static_cast<int>(state.range(0));
   const int cols = static_cast<int>(state.range(1));
   const int megabytes = RelayMegabytes();
   const std::string lines = Work().Lines(megabytes);
-  if (way == Way::kTmux && std::system("command -v tmux >/dev/null") != 0) {
-    state.SkipWithError("tmux is not installed");
-    return;
-  }
-  double cpu = 0;
+  e2e::CpuTimes cpu;
   for (auto _ : state) {
     const auto start = Clock::now();
-    PtyPlayer player(RelayOptions(way, lines, rows, cols));
+    const ServersEnded ended;
+    PtyPlayer player(WayOptions(way, "exec cat " + lines, rows, cols));
     player.Drain();
     cpu = player.Finish();
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(Seconds(Clock::now() - start));
   }
   state.SetBytesProcessed(state.iterations() * megabytes * 1000000LL);
-  state.counters["cpu_s_per_MB"] = cpu / megabytes;
+  CpuCounters(state, way.way, cpu, megabytes);
 }
 
 // A byte typed, the same byte echoed by a program in raw mode.
-void BM_Echo(benchmark::State& state, bool host) {
-  const std::string echo = "stty raw -echo; echo ready; exec cat";
-  PtyPlayer player(host ? Resident(Work().Script("echo.sh", echo), 25, 80)
-                        : Options({"/bin/sh", "-c", echo}, 25, 80));
+void BM_Echo(benchmark::State& state, const WayInfo& way) {
+  const ServersEnded ended;
+  PtyPlayer player(WayOptions(way, "stty raw -echo; echo ready; exec cat", 25, 80));
   if (!player.WaitFor("ready", milliseconds(5000))) {
     state.SkipWithError("the echo program did not start");
     return;
   }
   player.WaitQuiet(milliseconds(100));
+  const std::string key = KeyBytes(way.way, 'x');
   std::vector<double> samples;
   for (auto _ : state) {
     const auto start = Clock::now();
-    player.Type(host ? "\x1b[120u" : "x");  // with the kitty flags pushed, x is an event
+    player.Type(key);
     if (!player.WaitFor("x", milliseconds(2000))) {
       state.SkipWithError("no echo");
       return;
     }
-    samples.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+    samples.push_back(Seconds(Clock::now() - start));
     state.SetIterationTime(samples.back());
   }
   state.counters["median_us"] = Median(samples) * 1e6;
 }
 
-// Ctrl and Shift down, then up: from the release to the menu's last byte.
+// A session at rest: the memory of every process the way adds to the
+// shell's (the host; dtach's, tmux's, screen's client and server).
+void BM_IdleMemory(benchmark::State& state, const WayInfo& way) {
+  const ServersEnded ended;
+  PtyPlayer player(WayOptions(way, kIdle, 25, 80));
+  if (!player.WaitFor("ready", milliseconds(5000))) {
+    state.SkipWithError("the session did not start");
+    return;
+  }
+  player.WaitQuiet(milliseconds(300));
+  Memory memory;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    memory = {};
+    if (way.way == Way::kHost) {
+      memory = MemoryOf(player.pid());
+    } else {
+      for (pid_t pid : ProcessesNaming(Work().dir.string())) memory += MemoryOf(pid);
+    }
+    state.SetIterationTime(Seconds(Clock::now() - start));
+  }
+  state.counters["rss_MB"] = memory.rss_kb / 1024.0;
+  state.counters["pss_MB"] = memory.pss_kb / 1024.0;
+}
+
+// The session's program for the menu benchmarks: at rest on the main
+// screen, or on the alternate screen, filled with coloured text.
+std::string MenuSession(bool alternate) {
+  if (!alternate) return kIdle;
+  return "printf '\\033[?1049h'; i=0; while [ $i -lt 25 ]; do "
+         "printf '\\033[3%dm%03d the quick brown fox jumps over the lazy dog 0123456789 abcdefghij\\r\\n' "
+         "$((i % 8)) $i; i=$((i + 1)); done; " + kIdle;
+}
+
+// Ctrl and Shift down, then up: from the release to the menu's last
+// byte; then Esc: from the key to the last byte of the session's screen.
 void BM_ChordToMenu(benchmark::State& state) {
-  PtyPlayer player(Resident(Work().Script("idle.sh", "echo ready; exec sleep 1000"), 25, 80));
+  const bool alternate = state.range(0) != 0;
+  PtyPlayer player(ResidentOptions(DIALMAP_BINARY, Work().Script("menu.sh", MenuSession(alternate)), 25, 80));
   if (!player.WaitFor("ready", milliseconds(5000))) {
     state.SkipWithError("the resident copy did not start");
     return;
   }
   player.WaitQuiet(milliseconds(100));
-  std::vector<double> samples;
+  std::vector<double> to_menu, restore;
   for (auto _ : state) {
     player.Type(kChordDown);
     const auto released = Clock::now();
@@ -201,13 +180,14 @@ void BM_ChordToMenu(benchmark::State& state) {
       state.SkipWithError("no menu");
       return;
     }
-    const auto last = player.WaitQuiet(milliseconds(30));
-    samples.push_back(std::chrono::duration<double>(last - released).count());
-    state.SetIterationTime(samples.back());
+    to_menu.push_back(Seconds(player.WaitQuiet(milliseconds(30)) - released));
+    state.SetIterationTime(to_menu.back());
+    const auto escape = Clock::now();
     player.Type(kEscKey);
-    player.WaitQuiet(milliseconds(30));
+    restore.push_back(Seconds(player.WaitQuiet(milliseconds(30)) - escape));
   }
-  state.counters["median_ms"] = Median(samples) * 1e3;
+  state.counters["median_ms"] = Median(to_menu) * 1e3;
+  state.counters["restore_median_ms"] = Median(restore) * 1e3;
 }
 
 // The first release among the keys pressed, as the X server reports it to
@@ -226,6 +206,16 @@ std::optional<Clock::time_point> WaitForRelease(X11KeySource& observer) {
   }
 }
 
+// The resident copy in a terminal that answers as xterm does (focus
+// reports, no kitty keyboard), on the X server `x`.
+PlayerOptions ResidentOnX(const XServer& x, const std::string& shell) {
+  PlayerOptions options = ResidentOptions(DIALMAP_BINARY, shell, 25, 80);
+  options.env["TERM"] = "xterm";
+  options.env["DISPLAY"] = x.name();
+  options.kitty_keyboard = false;
+  return options;
+}
+
 // What gates the chord from the X server: the terminal's focus reports
 // (xterm), or X's input focus on the terminal's window (WINDOWID), asked
 // at the release, for a terminal that does not answer the mode query
@@ -241,7 +231,7 @@ void BM_ChordToMenuX11(benchmark::State& state, XGate gate) {
   }
   const XServer x;
   const FocusedWindow window(x);
-  PlayerOptions options = ResidentOnX(x, Work().Script("idle.sh", "echo ready; exec sleep 1000"));
+  PlayerOptions options = ResidentOnX(x, Work().Script("idle.sh", kIdle));
   if (gate == XGate::kXInputFocus) {
     options.answers_focus_mode = false;
     options.env["WINDOWID"] = window.id();
@@ -266,7 +256,7 @@ void BM_ChordToMenuX11(benchmark::State& state, XGate gate) {
       state.SkipWithError("no menu");
       return;
     }
-    samples.push_back(std::chrono::duration<double>(last - *released).count());
+    samples.push_back(Seconds(last - *released));
     state.SetIterationTime(samples.back());
     player.Type("\x1b");
     player.WaitFor("\x1b[?1049l", milliseconds(2000));
@@ -312,7 +302,7 @@ void BM_ChordFromDevice(benchmark::State& state) {
       state.SkipWithError("the chord did not fire");
       return;
     }
-    samples.push_back(std::chrono::duration<double>(Clock::now() - released).count());
+    samples.push_back(Seconds(Clock::now() - released));
     state.SetIterationTime(samples.back());
     chord.Reset();
   }
@@ -328,8 +318,8 @@ void BM_IdleCpu(benchmark::State& state, bool x11) {
     return;
   }
   if (x11) x.emplace();
-  const std::string shell = Work().Script("idle2.sh", "echo ready; exec sleep 1000");
-  PtyPlayer player(x ? ResidentOnX(*x, shell) : Resident(shell, 25, 80));
+  const std::string shell = Work().Script("idle2.sh", kIdle);
+  PtyPlayer player(x ? ResidentOnX(*x, shell) : ResidentOptions(DIALMAP_BINARY, shell, 25, 80));
   player.WaitFor("ready", milliseconds(5000));
   player.WaitQuiet(milliseconds(100));
   auto cpu_seconds = [&] { return e2e::CpuSeconds(player.pid()).value_or(0.0); };
@@ -337,30 +327,45 @@ void BM_IdleCpu(benchmark::State& state, bool x11) {
     const double before = cpu_seconds();
     const auto start = Clock::now();
     usleep(2000000);
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    state.SetIterationTime(Seconds(Clock::now() - start));
     state.counters["cpu_s"] = cpu_seconds() - before;
   }
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
-  b->Args({25, 80})->Args({50, 200})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+void RegisterAll() {
+  using benchmark::RegisterBenchmark;
+  for (const WayInfo& info : Ways()) {
+    const std::string& name = info.name;
+    RegisterBenchmark(("BM_Relay/" + name).c_str(), BM_Relay, info)
+        ->Args({25, 80})->Args({50, 200})->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+    RegisterBenchmark(("BM_Echo/" + name).c_str(), BM_Echo, info)
+        ->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
+    if (info.way == Way::kDirect) continue;
+    RegisterBenchmark(("BM_IdleMemory/" + name).c_str(), BM_IdleMemory, info)
+        ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+  }
+  RegisterBenchmark("BM_ChordToMenu", BM_ChordToMenu)
+      ->ArgName("alternate")->Arg(0)->Arg(1)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+  RegisterBenchmark("BM_ChordToMenuX11/focus_reports", BM_ChordToMenuX11, XGate::kFocusReports)
+      ->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+  RegisterBenchmark("BM_ChordToMenuX11/x_input_focus", BM_ChordToMenuX11, XGate::kXInputFocus)
+      ->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
+  RegisterBenchmark("BM_ChordFromDevice", BM_ChordFromDevice)
+      ->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
+  RegisterBenchmark("BM_IdleCpu/kitty", BM_IdleCpu, false)
+      ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+  RegisterBenchmark("BM_IdleCpu/x11", BM_IdleCpu, true)
+      ->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 }
-
-BENCHMARK_CAPTURE(BM_Relay, direct, Way::kDirect)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Relay, dialmap_host, Way::kHost)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Relay, tmux, Way::kTmux)->Apply(Sizes);
-BENCHMARK_CAPTURE(BM_Echo, direct, false)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Echo, dialmap_host, true)->UseManualTime()->Iterations(2000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_ChordToMenu)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ChordToMenuX11, focus_reports, XGate::kFocusReports)
-    ->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_ChordToMenuX11, x_input_focus, XGate::kXInputFocus)
-    ->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ChordFromDevice)->UseManualTime()->Iterations(1000)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_IdleCpu, kitty, false)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_IdleCpu, x11, true)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace dialmap::bench
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  dialmap::bench::RegisterAll();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cut_input.h"
 #include "platform/host/keys/input_splitter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -17,21 +17,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   InputSplitter splitter;
   std::vector<InputItem> items;
   std::string input;
-  // The first byte of each piece says how long the piece is and whether a
-  // timeout follows it.
-  size_t i = 0;
-  while (i < size) {
-    const uint8_t control = data[i++];
-    const size_t length = std::min<size_t>(control & 0x3F, size - i);
-    const std::string_view piece(reinterpret_cast<const char*>(data + i), length);
-    input += piece;
-    splitter.Feed(piece, items);
-    i += length;
-    if (control & 0x40) {
-      splitter.Timeout(items);
-      if (splitter.pending()) std::abort();
-    }
-  }
+  fuzz::FeedTimedPieces(
+      data, size,
+      [&](std::string_view piece) {
+        input += piece;
+        splitter.Feed(piece, items);
+      },
+      [&] {
+        splitter.Timeout(items);
+        if (splitter.pending()) std::abort();
+      });
   splitter.Timeout(items);
   std::string joined;
   for (size_t k = 0; k < items.size(); ++k) {

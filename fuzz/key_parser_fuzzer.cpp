@@ -4,10 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <algorithm>
 #include <string_view>
 #include <vector>
 
+#include "cut_input.h"
 #include "platform/key_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -18,19 +18,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (k.size() != 1 && !key::IsExtended(k)) std::abort();
     }
   };
-  // The first byte of each piece says how long the piece is and whether a
-  // timeout follows it.
-  size_t i = 0;
-  while (i < size) {
-    const uint8_t control = data[i++];
-    const size_t length = std::min<size_t>(control & 0x3F, size - i);
-    check(parser.Feed(std::string_view(reinterpret_cast<const char*>(data + i), length)));
-    i += length;
-    if (control & 0x40) {
-      check(parser.Timeout());
-      if (parser.pending()) std::abort();
-    }
-  }
+  fuzz::FeedTimedPieces(
+      data, size, [&](std::string_view piece) { check(parser.Feed(piece)); },
+      [&] {
+        check(parser.Timeout());
+        if (parser.pending()) std::abort();
+      });
   check(parser.Timeout());
   return 0;
 }

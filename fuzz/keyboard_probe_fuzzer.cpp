@@ -18,7 +18,7 @@ namespace dialmap {
 namespace {
 
 bool Same(const ProbeResult& a, const ProbeResult& b) {
-  return a.answered == b.answered && a.kitty == b.kitty && a.kitty_flags == b.kitty_flags &&
+  return a.answered == b.answered && a.kitty == b.kitty &&
          a.cursor_row == b.cursor_row && a.cursor_col == b.cursor_col && a.focus_mode == b.focus_mode &&
          a.cursor_style == b.cursor_style && a.other_bytes == b.other_bytes;
 }
@@ -43,7 +43,7 @@ bool IsSubsequence(std::string_view part, std::string_view whole) {
 // The answers taken, as a terminal writes them, DA1 last.
 std::string Rewritten(const ProbeResult& r) {
   std::string out;
-  if (r.kitty) out += "\x1b[?" + std::to_string(r.kitty_flags) + "u";
+  if (r.kitty) out += "\x1b[?1u";
   if (r.cursor_row >= 0) {
     out += "\x1b[" + std::to_string(r.cursor_row + 1) + ";" + std::to_string(r.cursor_col + 1) + "R";
   }

@@ -1,12 +1,15 @@
-// Arbitrary bytes through the tokenizer, in either dialect (the first byte
-// picks it and the sizes of the pieces): fed in pieces, each from a buffer
-// of its own, the tokens are those of the input fed whole; every token is
-// well formed; keys keep every byte in its place; a flush leaves nothing.
+// Arbitrary bytes through the tokenizer, in each dialect (the first byte
+// picks it, the next where to cut): fed in two pieces or a byte at a time,
+// each from a buffer of its own, the tokens are those of the input fed
+// whole; every token is well formed; keys keep every byte in its place; a
+// flush leaves nothing.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "cut_input.h"
 #include "platform/host/vt/token_log.h"
 #include "platform/host/vt/vt_tokenizer.h"
 
@@ -14,6 +17,8 @@ namespace dialmap {
 namespace {
 
 using Kind = VtToken::Kind;
+
+constexpr VtDialect kDialects[] = {VtDialect::kTerminal, VtDialect::kKeys, VtDialect::kRelay};
 
 bool All(std::string_view bytes, bool (*is)(unsigned char)) {
   for (char c : bytes) {
@@ -49,16 +54,14 @@ bool WellFormed(const VtToken& t) {
   return false;
 }
 
-// The tokens of `input` fed in pieces of up to `most` bytes, their sizes
-// from `seed`.
-testing::TokenLog Tokens(std::string_view input, VtDialect dialect, size_t most, uint32_t seed) {
+// The tokens of the input fed in `pieces`, each copied into a buffer that
+// is spoilt once read, so that no token may point into it afterwards.
+testing::TokenLog Tokens(const std::vector<std::string_view>& pieces, VtDialect dialect) {
   VtTokenizer tokenizer(dialect);
   testing::TokenLog log;
   VtToken token;
-  while (!input.empty()) {
-    seed = seed * 1103515245 + 12345;
-    std::string buffer(input.substr(0, (seed >> 16) % most + 1));
-    input.remove_prefix(buffer.size());
+  for (std::string_view bytes : pieces) {
+    std::string buffer(bytes);
     std::string_view piece = buffer;
     while (tokenizer.Next(piece, token)) {
       if (!WellFormed(token)) std::abort();
@@ -74,18 +77,23 @@ testing::TokenLog Tokens(std::string_view input, VtDialect dialect, size_t most,
   return log;
 }
 
+void Check(VtDialect dialect, const fuzz::CutInput& input) {
+  const std::vector<std::vector<std::string_view>> feedings = fuzz::Feedings(input);
+  const testing::TokenLog whole = Tokens(feedings[0], dialect);
+  for (const auto& pieces : feedings) {
+    if (Tokens(pieces, dialect).Describe() != whole.Describe()) std::abort();
+  }
+  const std::string joined = whole.Joined();
+  if (dialect == VtDialect::kKeys ? joined != input.bytes : joined.size() > input.bytes.size()) std::abort();
+}
+
 }  // namespace
 }  // namespace dialmap
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace dialmap;
-  if (size == 0) return 0;
-  const VtDialect dialect = (data[0] & 1) != 0 ? VtDialect::kKeys : VtDialect::kTerminal;
-  const std::string_view input(reinterpret_cast<const char*>(data + 1), size - 1);
-  const testing::TokenLog whole = Tokens(input, dialect, input.size() + 1, 0);
-  const testing::TokenLog cut = Tokens(input, dialect, data[0] / 2 % 64 + 1, data[0]);
-  if (cut.Describe() != whole.Describe()) std::abort();
-  const std::string joined = whole.Joined();
-  if (dialect == VtDialect::kKeys ? joined != input : joined.size() > input.size()) std::abort();
+  uint8_t choice = 0;
+  fuzz::CutInput input;
+  if (fuzz::TakeChoiceAndCutInput(data, size, choice, input)) Check(kDialects[choice % 3], input);
   return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <pty.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,8 +26,6 @@ constexpr long long kAnsweredPrefix = 1 << 16;
   execvp(argv[0], argv.data());
   _exit(127);
 }
-
-double Seconds(const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; }
 
 }  // namespace
 
@@ -125,12 +122,14 @@ void PtyPlayer::Drain() {
   draining_ = false;
 }
 
-double PtyPlayer::Finish() {
-  int status = 0;
-  rusage usage{};
-  if (wait4(pid_, &status, 0, &usage) != pid_) return 0;
+e2e::CpuTimes PtyPlayer::Finish() {
+  siginfo_t info{};
+  while (waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOWAIT) != 0 && errno == EINTR) {
+  }
+  const e2e::CpuTimes times = e2e::CpuTimesOf(pid_).value_or(e2e::CpuTimes{});
+  waitpid(pid_, nullptr, 0);
   pid_ = -1;
-  return Seconds(usage.ru_utime) + Seconds(usage.ru_stime);
+  return times;
 }
 
 }  // namespace dialmap::bench

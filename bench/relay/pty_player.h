@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "e2e/harness/process_stats.h"
+
 namespace dialmap::bench {
 
 using Clock = std::chrono::steady_clock;
@@ -45,8 +47,8 @@ class PtyPlayer {
   Clock::time_point WaitQuiet(std::chrono::milliseconds quiet);
   // Reads everything until the program closes the terminal.
   void Drain();
-  // Reaps the program; its CPU seconds, children included.
-  double Finish();
+  // Waits for the program to end; its CPU times, as it ends.
+  e2e::CpuTimes Finish();
 
   pid_t pid() const { return pid_; }
   long long bytes_read() const { return bytes_read_; }

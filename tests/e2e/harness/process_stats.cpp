@@ -10,20 +10,28 @@
 
 namespace dialmap::e2e {
 
-std::optional<double> CpuSeconds(pid_t pid) {
+std::optional<CpuTimes> CpuTimesOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The command name, field 2, is in parentheses and may hold blanks.
   const size_t name_end = stat.rfind(')');
   if (name_end == std::string::npos) return std::nullopt;
   std::istringstream fields(stat.substr(name_end + 1));
-  // Fields 3 (state) to 13 come before utime (14) and stime (15).
+  // Fields 3 (state) to 13 come before utime, stime, cutime and cstime (14-17).
   std::string skipped;
   for (int field = 3; field <= 13; ++field) fields >> skipped;
-  long long utime = 0;
-  long long stime = 0;
-  if (!(fields >> utime >> stime)) return std::nullopt;
-  return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+  long long ticks[4] = {};
+  for (long long& tick : ticks) {
+    if (!(fields >> tick)) return std::nullopt;
+  }
+  const double hz = static_cast<double>(sysconf(_SC_CLK_TCK));
+  return CpuTimes{ticks[0] / hz, ticks[1] / hz, ticks[2] / hz, ticks[3] / hz};
+}
+
+std::optional<double> CpuSeconds(pid_t pid) {
+  const std::optional<CpuTimes> times = CpuTimesOf(pid);
+  if (!times) return std::nullopt;
+  return times->user + times->system;
 }
 
 std::optional<int> OpenDescriptors(pid_t pid) {

@@ -1,13 +1,14 @@
 #include "platform/host/keys/input_splitter.h"
 
+#include <algorithm>
 #include <optional>
 #include <utility>
 
 namespace dialmap {
 namespace {
 
-constexpr char kEsc = '\x1b';
-constexpr char kBel = '\x07';
+using Kind = VtToken::Kind;
+
 constexpr std::string_view kPasteStart = "\x1b[200~";
 constexpr std::string_view kPasteEnd = "\x1b[201~";
 constexpr std::string_view kFocusIn = "\x1b[I";
@@ -27,15 +28,15 @@ void AppendBytes(std::string_view bytes, std::vector<InputItem>& out) {
 
 // CSI ? flags u: the terminal's answer to the host's flags query (the
 // child's own queries are answered by the host and never reach it).
-std::optional<int> KeyboardFlagsAnswer(std::string_view sequence) {
-  if (sequence.size() < 5 || sequence.substr(0, 3) != "\x1b[?" || sequence.back() != 'u') return std::nullopt;
+bool IsKeyboardFlagsAnswer(std::string_view sequence) {
+  if (sequence.size() < 5 || sequence.substr(0, 3) != "\x1b[?" || sequence.back() != 'u') return false;
   int flags = 0;
   for (char c : sequence.substr(3, sequence.size() - 4)) {
-    if (c < '0' || c > '9') return std::nullopt;
+    if (c < '0' || c > '9') return false;
     flags = flags * 10 + (c - '0');
-    if (flags > kMaxFlags) return std::nullopt;
+    if (flags > kMaxFlags) return false;
   }
-  return flags;
+  return true;
 }
 
 // A whole CSI sequence as what it is; a closing paste bracket without its
@@ -48,9 +49,8 @@ InputItem ItemOfCsi(std::string sequence) {
     item.kind = InputItem::Kind::kFocusIn;
   } else if (sequence == kFocusOut) {
     item.kind = InputItem::Kind::kFocusOut;
-  } else if (const std::optional<int> flags = KeyboardFlagsAnswer(sequence)) {
+  } else if (IsKeyboardFlagsAnswer(sequence)) {
     item.kind = InputItem::Kind::kKeyboardFlags;
-    item.flags = *flags;
   } else if (const std::optional<KittyKeyEvent> key = DecodeKittyKey(sequence)) {
     item.kind = InputItem::Kind::kKey;
     item.key = *key;
@@ -62,39 +62,64 @@ InputItem ItemOfCsi(std::string sequence) {
 }  // namespace
 
 void InputSplitter::Feed(std::string_view bytes, std::vector<InputItem>& out) {
+  VtToken token;
   while (!bytes.empty()) {
-    size_t used = 0;
-    if (state_ == State::kGround) {
-      used = FeedGround(bytes, out);
-    } else if (state_ == State::kPaste) {
-      used = FeedPaste(bytes, out);
-    } else if (Step(bytes[0], out)) {
-      used = 1;
+    if (state_ != State::kTokens) {
+      FeedRaw(bytes, out);
+    } else if (tokenizer_.Next(bytes, token)) {
+      Take(token, out);
     }
-    // A byte not used ended a sequence: it is read again in the new state.
-    bytes.remove_prefix(used);
   }
 }
 
+// What is unfinished goes out: a key sequence the tokenizer holds (a lone
+// ESC, a CSI) or an SS3 key as kCutKey, the rest as bytes. An ESC held at
+// the end of a string was to end it.
 void InputSplitter::Timeout(std::vector<InputItem>& out) {
-  if (state_ == State::kEsc || state_ == State::kCsi || state_ == State::kSs3) {
+  if (state_ == State::kSs3) {
     InputItem& item = out.emplace_back();
     item.kind = InputItem::Kind::kCutKey;
     item.bytes = std::exchange(held_, {});
-    state_ = State::kGround;
+    state_ = State::kTokens;
     return;
   }
-  if (state_ != State::kGround) EmitHeld(out);
+  if (state_ != State::kTokens) return EmitHeld(out);
+  VtToken token;
+  bool after_string = false;
+  while (tokenizer_.Flush(token)) {
+    const bool key = token.kind == Kind::kAbandoned && !after_string &&
+                     (token.bytes == "\x1b" || token.bytes.starts_with("\x1b["));
+    after_string = token.kind == Kind::kStringEnd;
+    if (!key) {
+      Take(token, out);
+      continue;
+    }
+    InputItem& item = out.emplace_back();
+    item.kind = InputItem::Kind::kCutKey;
+    item.bytes = token.bytes;
+  }
 }
 
-// Plain bytes up to the next ESC, which starts a sequence.
-size_t InputSplitter::FeedGround(std::string_view bytes, std::vector<InputItem>& out) {
-  const size_t esc = bytes.find(kEsc);
-  AppendBytes(bytes.substr(0, esc), out);
-  if (esc == std::string_view::npos) return bytes.size();
-  held_.assign(1, kEsc);
-  state_ = State::kEsc;
-  return esc + 1;
+// The bytes after a token that the splitter reads itself.
+void InputSplitter::FeedRaw(std::string_view& bytes, std::vector<InputItem>& out) {
+  switch (state_) {
+    case State::kPaste: bytes.remove_prefix(FeedPaste(bytes, out)); return;
+    case State::kSs3:  // a key byte, else the ESC O alone and the byte read again
+      if (InRange(bytes[0], 0x20, 0x7E)) {
+        held_ += bytes[0];
+        bytes.remove_prefix(1);
+      }
+      return EmitHeld(out);
+    case State::kMouse: {  // whatever they are
+      const size_t taken = std::min(bytes.size(), static_cast<size_t>(mouse_left_));
+      held_.append(bytes.substr(0, taken));
+      bytes.remove_prefix(taken);
+      mouse_left_ -= static_cast<int>(taken);
+      if (mouse_left_ == 0) EmitHeld(out);
+      return;
+    }
+    case State::kTokens: return;
+  }
 }
 
 // The paste's text up to and with its closing bracket.
@@ -105,7 +130,7 @@ size_t InputSplitter::FeedPaste(std::string_view bytes, std::vector<InputItem>& 
     if (c == kPasteEnd[paste_match_]) {
       ++paste_match_;
     } else {
-      paste_match_ = c == kEsc ? 1 : 0;
+      paste_match_ = c == kPasteEnd[0] ? 1 : 0;
     }
   }
   held_.append(bytes.substr(0, used));
@@ -118,92 +143,36 @@ size_t InputSplitter::FeedPaste(std::string_view bytes, std::vector<InputItem>& 
   return used;
 }
 
-// One byte of a sequence; false when the byte is no part of it (the
-// sequence went out as bytes, the byte is to be read again).
-bool InputSplitter::Step(char byte, std::vector<InputItem>& out) {
-  switch (state_) {
-    case State::kEsc:
-      return StepEsc(byte, out);
-    case State::kCsi:
-      return StepCsi(byte, out);
-    case State::kSs3:
-      if (!InRange(byte, 0x20, 0x7E)) break;
-      held_ += byte;
-      EmitHeld(out);
-      return true;
-    case State::kString:
-    case State::kStringEsc:
-      return StepString(byte, out);
-    case State::kMouse:
-      held_ += byte;
-      if (--mouse_left_ == 0) EmitHeld(out);
-      return true;
-    case State::kGround:
-    case State::kPaste:
-      break;
+void InputSplitter::Take(const VtToken& token, std::vector<InputItem>& out) {
+  switch (token.kind) {
+    case Kind::kEscape:
+      if (token.bytes == "\x1bO") {
+        held_.assign(token.bytes);
+        state_ = State::kSs3;
+        return;
+      }
+      break;  // ESC and a key: Alt in the legacy encoding
+    case Kind::kCsi: return Csi(token, out);
+    case Kind::kStringStart:
+    case Kind::kStringData:
+    case Kind::kStringEnd: return String(token, out);
+    default: break;
   }
-  EmitHeld(out);
-  return false;
+  AppendBytes(token.bytes, out);
 }
 
-bool InputSplitter::StepEsc(char byte, std::vector<InputItem>& out) {
-  switch (byte) {
-    case '[':
-      state_ = State::kCsi;
-      break;
-    case 'O':
-      state_ = State::kSs3;
-      break;
-    case 'P':  // DCS
-    case ']':  // OSC
-    case '_':  // APC
-    case '^':  // PM
-    case 'X':  // SOS
-      state_ = State::kString;
-      osc_ = byte == ']';
-      break;
-    case kEsc:
-      AppendBytes(held_, out);  // a lone ESC; this one starts afresh
-      return true;
-    default:
-      held_ += byte;  // ESC and a key: Alt in the legacy encoding
-      EmitHeld(out);
-      return true;
-  }
-  held_ += byte;
-  return true;
-}
-
-bool InputSplitter::StepCsi(char byte, std::vector<InputItem>& out) {
-  if (held_.size() == 2 && byte == 'M') {
-    held_ += byte;  // X10 mouse: three raw bytes follow, whatever they are
-    state_ = State::kMouse;
-    mouse_left_ = 3;
-    return true;
-  }
-  if (InRange(byte, 0x20, 0x3F)) {
-    held_ += byte;
-    if (held_.size() >= kMaxSequence) EmitHeld(out);  // noise: its rest comes as bytes
-    return true;
-  }
-  if (!InRange(byte, 0x40, 0x7E)) {
-    EmitHeld(out);
-    return false;
-  }
-  held_ += byte;
-  EndCsi(out);
-  return true;
-}
-
-void InputSplitter::EndCsi(std::vector<InputItem>& out) {
-  if (held_ == kPasteStart) {
-    state_ = State::kPaste;
+// A paste and an X10 mouse report go on past the token; any other control
+// sequence is what it is. A closing paste bracket without its opening one
+// is no key.
+void InputSplitter::Csi(const VtToken& token, std::vector<InputItem>& out) {
+  if (token.bytes == kPasteStart || token.bytes == "\x1b[M") {
+    held_.assign(token.bytes);
+    state_ = token.bytes == kPasteStart ? State::kPaste : State::kMouse;
     paste_match_ = 0;
+    mouse_left_ = 3;
     return;
   }
-  InputItem item = ItemOfCsi(std::move(held_));
-  held_.clear();
-  state_ = State::kGround;
+  InputItem item = ItemOfCsi(std::string(token.bytes));
   if (item.kind == InputItem::Kind::kBytes) {
     AppendBytes(item.bytes, out);
   } else {
@@ -211,36 +180,30 @@ void InputSplitter::EndCsi(std::vector<InputItem>& out) {
   }
 }
 
-// A string runs to ST (ESC \), or BEL for OSC; any other ESC cuts it short
-// and starts a sequence of its own.
-bool InputSplitter::StepString(char byte, std::vector<InputItem>& out) {
-  if (state_ == State::kStringEsc) {
-    if (byte == '\\') {
-      held_ += byte;
-      EmitHeld(out);
-      return true;
-    }
-    held_.pop_back();
-    EmitHeld(out);
-    held_.assign(1, kEsc);
-    state_ = State::kEsc;
-    return false;
+// A string is held to its end, up to kMaxHeld bytes; the rest of a longer
+// one goes on as it comes.
+void InputSplitter::String(const VtToken& token, std::vector<InputItem>& out) {
+  if (token.kind == Kind::kStringStart) {
+    held_.clear();
+    streaming_ = false;
   }
-  held_ += byte;
-  if (byte == kBel && osc_) {
-    EmitHeld(out);
-  } else if (byte == kEsc) {
-    state_ = State::kStringEsc;
-  } else if (held_.size() >= kMaxHeld) {
-    EmitHeld(out);  // its rest comes as plain bytes
+  if (streaming_) {
+    AppendBytes(token.bytes, out);
+  } else {
+    held_.append(token.bytes);
   }
-  return true;
+  if (token.kind == Kind::kStringEnd) {
+    AppendBytes(std::exchange(held_, {}), out);
+  } else if (!streaming_ && held_.size() >= kMaxHeld) {
+    AppendBytes(std::exchange(held_, {}), out);
+    streaming_ = true;
+  }
 }
 
 void InputSplitter::EmitHeld(std::vector<InputItem>& out) {
   AppendBytes(held_, out);
   held_.clear();
-  state_ = State::kGround;
+  state_ = State::kTokens;
   paste_match_ = 0;
 }
 

@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/host/vt/vt_tokenizer.h"
+
 namespace dialmap {
 
 inline constexpr std::chrono::milliseconds kProbeTimeout{2000};
@@ -22,7 +24,6 @@ inline constexpr std::chrono::milliseconds kProbeTimeout{2000};
 struct ProbeResult {
   bool answered = false;  // the DA1 answer came
   bool kitty = false;     // a CSI ? flags u came before it
-  int kitty_flags = 0;
   int cursor_row = -1;    // from the cursor report, 0-based; -1: none
   int cursor_col = -1;
   // The DECRQM answer for mode 1004 (focus reports): 0 none or "not
@@ -40,7 +41,8 @@ struct ProbeResult {
 // style (for a terminal that shows the question: IgnoresUnknownStrings).
 std::string ProbeQuery(bool ask_cursor_style = true);
 
-// A push parser over the terminal's answers.
+// A push parser over the terminal's answers, read as the tokenizer cuts
+// a terminal's keys.
 class ProbeReplyParser {
  public:
   void Feed(std::string_view bytes);
@@ -49,12 +51,16 @@ class ProbeReplyParser {
   ProbeResult Finish();
 
  private:
-  bool TakeAnswer(std::string_view sequence);
+  bool TakeAnswer(const VtToken& sequence);
   bool TakeModeReport(std::string_view params);
-  bool TakeStyleReport(std::string_view sequence);
+  bool TakeStyleReport(std::string_view body);
+  void Take(const VtToken& token);
+  void HoldReport(std::string_view bytes);
+  void EndReport(std::string_view terminator);
 
   ProbeResult result_;
-  std::string held_;
+  VtTokenizer tokenizer_{VtDialect::kKeys};
+  std::string report_;  // a DCS string so far, while it may be the style's answer
 };
 
 // Writes ProbeQuery() to `out_fd` and reads `in_fd` (a terminal in raw

@@ -13,12 +13,18 @@
 // answers the child's query itself. Where the terminal would lose the
 // host's flags (a switch to the other screen, a reset) it adds the host's
 // push again; before a switch back it pops what it pushed on the screen
-// being left. Strings (OSC, DCS, APC: titles, images) stream through
-// without being held; a control sequence cut between two reads is held
-// until its end arrives, and so is a UTF-8 character, so that the terminal
-// is never left inside one. Without host flags (the hot key from elsewhere,
-// the terminal's keys passed on as they come) the child's sequences go on
-// to the terminal, which answers them or not, as it would without us.
+// being left. Without host flags (the hot key from elsewhere, the
+// terminal's keys passed on as they come) the child's sequences go on to
+// the terminal, which answers them or not, as it would without us.
+//
+// The bytes are read as the tokenizer cuts them for a relay (VtDialect::
+// kRelay), and every token goes on as it came but for those above. So
+// strings (OSC, DCS, APC: titles, images) stream through without being
+// held, and a sequence too long to hold goes on as it comes; a control
+// sequence cut between two reads is held until its end arrives, and so is
+// a UTF-8 character, so that the terminal is never left inside one; a
+// sequence cancelled (CAN, SUB, another ESC) or malformed goes no further,
+// as a terminal would take it no further.
 //
 // When the host needs the terminal's focus reports itself (the X11 hot
 // key), they stay on whatever the child does: after anything of the
@@ -31,6 +37,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/host/vt/vt_tokenizer.h"
 
 namespace dialmap {
 
@@ -93,11 +101,10 @@ class OutputFilter {
   std::string Release();
 
   static constexpr size_t kMaxKittyStack = 16;  // deeper pushes drop the oldest
-  static constexpr size_t kMaxHeld = 256;       // a longer sequence goes on as it comes
+  static constexpr size_t kMaxHeld = VtTokenizer::kMaxHeld;  // a longer sequence goes on as it comes
   static constexpr size_t kMaxResent = 8192;    // a kitty image's chunk and its keys
 
  private:
-  enum class State { kGround, kEscape, kCsi, kCsiOverlong, kString, kStringEscape };
   // After Interrupt: what becomes of the unfinished string or sequence.
   enum class Resume { kGoOn, kResend, kDrop };
   // What DECSC keeps of the modes.
@@ -106,26 +113,19 @@ class OutputFilter {
     std::array<char, 4> charsets{'B', 'B', 'B', 'B'};
     int shift = 0;
   };
-  struct Output {
-    std::string& to_terminal;
-    std::string& to_child;
-  };
+  class Output;
 
-  size_t Ground(std::string_view bytes, Output out);
-  size_t InString(std::string_view bytes, Output out);
-  void StringBytes(std::string_view bytes, Output out);
-  bool Interrupts(char c, Output out);
-  void Escape(char c, Output out);
-  void Csi(char c, Output out);
-  void CsiOverlong(char c, Output out);
-  void EndEscape(Output out);
-  void EndCsi(Output out);
-  void Kitty(char leader, std::string_view params, Output out);
-  void ModeChange(std::string_view params, bool dec, bool set, Output out);
+  void Take(const VtToken& token, Output& out);
+  bool Dropped(const VtToken& token);
+  void StringPiece(const VtToken& token, Output& out);
+  void Escape(const VtToken& token, Output& out);
+  void Csi(const VtToken& token, Output& out);
+  void Kitty(char leader, std::string_view params, Output& out);
+  void ModeChange(const VtToken& token, Output& out);
   void Plain(std::string_view params, std::string_view intermediates, char final_byte);
   void DecMode(int mode, bool set);
   void SwitchScreen(bool alternate, int mode);
-  void HardReset(Output out);
+  void HardReset(const VtToken& token, Output& out);
   void SoftReset();
   void SaveCursor() { saved_ = Saved{modes_.origin, modes_.charsets, modes_.shift}; }
   void RestoreCursor();
@@ -136,9 +136,8 @@ class OutputFilter {
   ChildModes modes_;
   Saved saved_;
   std::array<bool, 2> host_pushed_{};  // on the main and the alternate screen
-  State state_ = State::kGround;
-  std::string held_;
-  std::string utf8_tail_;  // a character the last read cut
+  VtTokenizer tokenizer_{VtDialect::kRelay};
+  bool in_string_ = false;
   std::string string_start_;  // of the string under way, up to kMaxResent + 1 bytes
   Resume resume_ = Resume::kGoOn;
 };

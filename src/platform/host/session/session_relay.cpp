@@ -208,8 +208,8 @@ std::optional<size_t> SessionRelay::ReadChild() {
   to_terminal_.clear();
   std::string replies;
   filter_.Feed(std::string_view(read_buffer_.data(), got), to_terminal_, replies);
+  link_.Queue(to_terminal_);  // first: an echo should not wait for the shadow's thread to be woken
   shadow_.Feed(to_terminal_);
-  link_.Queue(to_terminal_);
   if (session_on_alt() != leave_alt_screen_) SetLeave(false);
   if (!replies.empty()) {
     to_child_ += replies;

@@ -83,7 +83,9 @@ void ShadowGrid::ScrollRows(int top, int bottom, int down, const ShadowPen& pen)
   down = std::clamp(down, -height, height);
   if (down == 0) return;
   if (height == rows_) {
-    first_ = (first_ + down + rows_) % rows_;
+    first_ += down;  // |down| <= rows_: no division needed to stay in the ring
+    if (first_ >= rows_) first_ -= rows_;
+    if (first_ < 0) first_ += rows_;
   } else {
     Unturn();
     const auto first = lines_.begin() + top;

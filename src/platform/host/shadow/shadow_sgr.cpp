@@ -117,6 +117,7 @@ void Apply(const VtField& field, VtParams& rest, ShadowPen& pen) {
     pen.font = static_cast<uint8_t>(value - 10);
   } else if (!ApplyColor(field, rest, pen)) {
     for (const Flag& flag : kFlags) {
+      if (flag.code > value) break;  // in order of their codes
       if (flag.code == value) pen.*flag.flag = flag.on;
     }
   }

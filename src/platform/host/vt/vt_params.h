@@ -39,10 +39,37 @@ class VtParams {
   VtField Next();
   // The value of field `index` (from 0), `missing` when empty or absent.
   static int Value(std::string_view text, size_t index, int missing = 0);
+  // The number at the start of `text`, taken off it; -1 for none.
+  static int TakeNumber(std::string_view& text);
 
  private:
   std::string_view rest_;
   bool done_ = false;
 };
+
+// Inline: they run for every parameter of every sequence the shadow reads.
+inline int VtParams::TakeNumber(std::string_view& text) {
+  size_t at = 0;
+  int value = 0;
+  for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+    value = value * 10 + (text[at] - '0');
+    if (value > VtField::kMaxValue) value = VtField::kMaxValue;
+  }
+  text.remove_prefix(at);
+  return at == 0 ? -1 : value;
+}
+
+inline VtField VtParams::Next() {
+  VtField field;
+  if (done_) return field;
+  std::string_view rest = rest_;
+  field.value_ = TakeNumber(rest);
+  size_t end = rest_.size() - rest.size();
+  while (end < rest_.size() && rest_[end] != ';') ++end;
+  field.text_ = rest_.substr(0, end);
+  done_ = end == rest_.size();
+  rest_.remove_prefix(done_ ? end : end + 1);
+  return field;
+}
 
 }  // namespace dialmap

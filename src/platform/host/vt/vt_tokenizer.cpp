@@ -1,6 +1,7 @@
 #include "platform/host/vt/vt_tokenizer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace dialmap {
@@ -50,24 +51,32 @@ uint64_t Word(const char* at) {
   return word;
 }
 
-// The run of printable ASCII at the start, eight bytes at a time while no
-// byte of them lies below 0x20 or from 0x7f up.
+// The byte in a word (little-endian) that the lowest high bit of `marks`
+// stands for. A borrow or carry in the tests below may mark bytes past
+// the first that fails, never one before it.
+size_t FirstMarked(uint64_t marks) { return static_cast<size_t>(std::countr_zero(marks)) / 8; }
+
+// The run of printable ASCII at the start, eight bytes at a time: marked
+// are the bytes below 0x20 and from 0x7f up.
 size_t AsciiRun(std::string_view bytes) {
   size_t at = 0;
   for (; at + 8 <= bytes.size(); at += 8) {
     const uint64_t word = Word(bytes.data() + at);
     const uint64_t below = (word - 0x20 * kOnes) & ~word & kHighBits;
     const uint64_t above = ((word + kOnes) | word) & kHighBits;
-    if ((below | above) != 0) break;
+    if ((below | above) != 0) return at + FirstMarked(below | above);
   }
   while (at < bytes.size() && IsPrintable(bytes[at])) ++at;
   return at;
 }
 
-// The run of bytes from 0x80 up at the start.
+// The run of bytes from 0x80 up at the start: marked are those below.
 size_t HighRun(std::string_view bytes) {
   size_t at = 0;
-  while (at + 8 <= bytes.size() && (Word(bytes.data() + at) & kHighBits) == kHighBits) at += 8;
+  for (; at + 8 <= bytes.size(); at += 8) {
+    const uint64_t low = ~Word(bytes.data() + at) & kHighBits;
+    if (low != 0) return at + FirstMarked(low);
+  }
   while (at < bytes.size() && Byte(bytes[at]) >= 0x80) ++at;
   return at;
 }
@@ -76,23 +85,15 @@ size_t HighRun(std::string_view bytes) {
 
 bool VtTokenizer::Next(std::string_view& input, VtToken& token) {
   while (!input.empty()) {
-    Step step;
-    switch (state_) {
-      case State::kGround: step = Ground(input, token); break;
-      case State::kUtf8Tail: step = Utf8Tail(input, token); break;
-      case State::kOverlong: step = Overlong(input, token); break;
-      case State::kString: step = String(input, token); break;
-      case State::kStringEscape: step = StringEscape(input, token); break;
-      case State::kStringC2: step = StringC2(input, token); break;
-      default: step = Sequence(input, token); break;
-    }
+    // The commonest state, before the table of the others.
+    const Step step = state_ == State::kGround ? Ground(input, token) : Resume(input, token);
     if (step == Step::kToken) return true;
   }
   if (state_ == State::kOverlong) {
     if (length_ == 0) return false;
     const std::string_view piece(begin_, length_);
     length_ = 0;
-    return Emit(token, VtToken::Kind::kAbandoned, piece) == Step::kToken;
+    return EmitOverlong(token, piece) == Step::kToken;
   }
   ToHeld();  // the input's bytes are gone once this returns
   return false;
@@ -124,33 +125,49 @@ bool VtTokenizer::Flush(VtToken& token) {
   }
 }
 
-VtTokenizer::Step VtTokenizer::Ground(std::string_view& input, VtToken& token) {
+VtTokenizer::Step VtTokenizer::Resume(std::string_view& input, VtToken& token) {
+  switch (state_) {
+    case State::kUtf8Tail: return Utf8Tail(input, token);
+    case State::kOverlong: return Overlong(input, token);
+    case State::kString: return String(input, token);
+    case State::kStringEscape: return StringEscape(input, token);
+    case State::kStringC2: return StringC2(input, token);
+    default: return Sequence(input, token);
+  }
+}
+
+// Forced inline into Next(), as are Escape() and WholeCsi(): they run for
+// nearly every token, and the calls cost a relay a fifth of the
+// tokenizer's time. The rarer texts and sequences stay out of line.
+[[gnu::always_inline]] inline VtTokenizer::Step VtTokenizer::Ground(std::string_view& input, VtToken& token) {
   const char c = input[0];
-  if (c == kEsc && WholeCsi(input, token)) return Step::kToken;
-  if (c == kEsc) {
-    Begin(State::kEscape, input.data());
-    Take(c, input);
-    return Step::kMore;
-  }
-  size_t run = 1;
-  VtToken::Kind kind = VtToken::Kind::kControl;
-  if (IsPrintable(c)) {
-    run = AsciiRun(input);
-    kind = VtToken::Kind::kAscii;
-  } else if (Byte(c) >= 0x80) {
-    run = HighRun(input);
-    kind = VtToken::Kind::kUtf8;
-    const size_t tail = run == input.size() ? UnfinishedTail(input) : 0;
-    if (tail > 0) {
-      // A character cut off at the end waits in held_ for its rest.
-      Hold(input.substr(run - tail));
-      utf8_length_ = Utf8Length(input[run - tail]);
-      state_ = State::kUtf8Tail;
-      const std::string_view text = input.substr(0, run - tail);
-      input.remove_prefix(run);
-      return text.empty() ? Step::kMore : Emit(token, kind, text);
-    }
-  }
+  if (IsPrintable(c)) return EmitRun(token, VtToken::Kind::kAscii, AsciiRun(input), input);
+  if (c == kEsc) return Escape(input, token);
+  if (Byte(c) >= 0x80) return HighText(input, token);
+  return EmitRun(token, VtToken::Kind::kControl, 1, input);
+}
+
+[[gnu::always_inline]] inline VtTokenizer::Step VtTokenizer::Escape(std::string_view& input, VtToken& token) {
+  if (WholeCsi(input, token)) return Step::kToken;
+  Begin(State::kEscape, input.data());
+  Take(kEsc, input);
+  return Step::kMore;
+}
+
+VtTokenizer::Step VtTokenizer::HighText(std::string_view& input, VtToken& token) {
+  const size_t run = HighRun(input);
+  const size_t tail = run == input.size() ? UnfinishedTail(input) : 0;
+  if (tail == 0) return EmitRun(token, VtToken::Kind::kUtf8, run, input);
+  // A character cut off at the end waits in held_ for its rest.
+  Hold(input.substr(run - tail));
+  utf8_length_ = Utf8Length(input[run - tail]);
+  state_ = State::kUtf8Tail;
+  const std::string_view text = input.substr(0, run - tail);
+  input.remove_prefix(run);
+  return text.empty() ? Step::kMore : Emit(token, VtToken::Kind::kUtf8, text);
+}
+
+VtTokenizer::Step VtTokenizer::EmitRun(VtToken& token, VtToken::Kind kind, size_t run, std::string_view& input) {
   const std::string_view bytes = input.substr(0, run);
   input.remove_prefix(run);
   return Emit(token, kind, bytes);
@@ -159,7 +176,7 @@ VtTokenizer::Step VtTokenizer::Ground(std::string_view& input, VtToken& token) {
 // The commonest sequence the quick way: a CSI lying whole in the input,
 // with parameters and a final byte, no intermediates, nothing unusual.
 // Anything else goes byte by byte.
-bool VtTokenizer::WholeCsi(std::string_view& input, VtToken& token) {
+[[gnu::always_inline]] inline bool VtTokenizer::WholeCsi(std::string_view& input, VtToken& token) {
   if (input.size() < 3 || input[1] != '[') return false;
   const size_t params_at = IsLeader(input[2]) ? 3 : 2;
   size_t at = params_at;
@@ -288,12 +305,12 @@ VtTokenizer::Step VtTokenizer::Overlong(std::string_view& input, VtToken& token)
       if (!ends) continue;
       const std::string_view piece(begin_, length_);
       Begin(State::kGround, nullptr);
-      return Emit(token, VtToken::Kind::kAbandoned, piece);
+      return EmitOverlong(token, piece);
     }
     if (length_ > 0) {  // the piece so far first; the byte is read next
       const std::string_view piece(begin_, length_);
       length_ = 0;
-      return Emit(token, VtToken::Kind::kAbandoned, piece);
+      return EmitOverlong(token, piece);
     }
     if (CutsShort(c) || dialect_ == VtDialect::kKeys) {
       Begin(State::kGround, nullptr);
@@ -407,7 +424,7 @@ VtTokenizer::Step VtTokenizer::TooLong(VtToken& token) {
   const std::string_view bytes = Bytes();
   overlong_csi_ = state_ != State::kEscape;
   Begin(State::kOverlong, nullptr);
-  return Emit(token, VtToken::Kind::kAbandoned, bytes);
+  return EmitOverlong(token, bytes);
 }
 
 // Back to the last separator held, which goes too: the parameter cut
@@ -451,6 +468,12 @@ VtTokenizer::Step VtTokenizer::Emit(VtToken& token, VtToken::Kind kind, std::str
   token = VtToken{};
   token.kind = kind;
   token.bytes = bytes;
+  return Step::kToken;
+}
+
+VtTokenizer::Step VtTokenizer::EmitOverlong(VtToken& token, std::string_view bytes) {
+  Emit(token, VtToken::Kind::kAbandoned, bytes);
+  token.overlong = true;
   return Step::kToken;
 }
 

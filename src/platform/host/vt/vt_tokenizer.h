@@ -14,7 +14,8 @@
 //   its end, as a terminal reads it. In kTerminal a control sequence
 //   comes out cut, as xterm acts on one: the parameters from the one the
 //   hold cuts on left out, its intermediates and final byte kept. Any
-//   other (and every one in kKeys) comes out as kAbandoned pieces.
+//   other (and every one in kRelay and kKeys) comes out as it came, in
+//   kAbandoned pieces marked `overlong`, the last with its final byte.
 // - Strings stream: their start, pieces of their body as the input has
 //   them, their end. BEL ends an OSC only; ST is ESC \ or U+009C (C2 9C).
 // - CAN and SUB cancel a sequence or a string, ESC starts another; the
@@ -51,6 +52,7 @@ struct VtToken {
   std::string_view params;         // kCsi: digits, ';' and ':'
   std::string_view intermediates;  // kEscape, kCsi: 0x20-0x2f
   char final_byte = 0;             // kEscape, kCsi, kStringStart
+  bool overlong = false;           // kAbandoned: a piece of a sequence too long to hold
 };
 
 // What a byte that has no place in a sequence does to it.
@@ -61,6 +63,10 @@ enum class VtDialect : uint8_t {
   // A reader of keys, who must keep every byte in its place: the sequence
   // is given up and the byte read afresh.
   kKeys,
+  // A relay to a terminal, which hands every sequence on for the terminal
+  // to act on: as kTerminal, but for a control sequence too long to hold,
+  // which comes out as it came, for the terminal to cut.
+  kRelay,
 };
 
 class VtTokenizer {
@@ -78,6 +84,8 @@ class VtTokenizer {
   bool Flush(VtToken& token);
   // Something cut off is held.
   bool pending() const { return state_ != State::kGround; }
+  // Inside a sequence too long to hold, whose pieces so far have come out.
+  bool overlong() const { return state_ == State::kOverlong; }
 
  private:
   enum class State : uint8_t {
@@ -97,6 +105,9 @@ class VtTokenizer {
   enum class Step : uint8_t { kToken, kMore };
 
   Step Ground(std::string_view& input, VtToken& token);
+  Step Escape(std::string_view& input, VtToken& token);
+  Step HighText(std::string_view& input, VtToken& token);
+  Step Resume(std::string_view& input, VtToken& token);  // any state but the ground
   bool WholeCsi(std::string_view& input, VtToken& token);
   Step Utf8Tail(std::string_view& input, VtToken& token);
   Step Sequence(std::string_view& input, VtToken& token);
@@ -118,6 +129,9 @@ class VtTokenizer {
   Step EndEscape(VtToken& token);
   Step EndCsi(VtToken& token);
   Step Emit(VtToken& token, VtToken::Kind kind, std::string_view bytes);
+  // The first `run` bytes of `input`, taken off it.
+  Step EmitRun(VtToken& token, VtToken::Kind kind, size_t run, std::string_view& input);
+  Step EmitOverlong(VtToken& token, std::string_view bytes);
   Step EndString(VtToken& token, std::string_view terminator);
 
   VtDialect dialect_;

@@ -11,11 +11,10 @@ namespace {
 
 using Kind = InputItem::Kind;
 
-// An item as kind and bytes; flags for the flags answer.
+// An item as kind and bytes.
 struct Expected {
   Kind kind;
   std::string bytes;
-  int flags = 0;
 };
 
 struct Case {
@@ -33,11 +32,12 @@ const Case kCases[] = {
      "a\x1b[13u\x1b[1;1:3Ab",
      {{B, "a"}, {K, "\x1b[13u"}, {K, "\x1b[1;1:3A"}, {B, "b"}}},
     {"focus", "\x1b[I\x1b[O", {{Kind::kFocusIn, "\x1b[I"}, {Kind::kFocusOut, "\x1b[O"}}},
-    {"flags answer", "\x1b[?31u", {{Kind::kKeyboardFlags, "\x1b[?31u", 31}}},
+    {"flags answer", "\x1b[?31u", {{Kind::kKeyboardFlags, "\x1b[?31u"}}},
     {"paste kept whole", "\x1b[97u\x1b[200~hi \x1b[A\x1b[201x\x1b\x1b[201~\x1b[98u",
      {{K, "\x1b[97u"}, {B, "\x1b[200~hi \x1b[A\x1b[201x\x1b\x1b[201~"}, {K, "\x1b[98u"}}},
     {"sgr mouse", "\x1b[<0;12;5M\x1b[<0;12;5m", {{B, "\x1b[<0;12;5M\x1b[<0;12;5m"}}},
     {"x10 mouse with an ESC among its bytes", "\x1b[M \x1b!\x1b[97u", {{B, "\x1b[M \x1b!"}, {K, "\x1b[97u"}}},
+    {"x10 mouse whose bytes start a key", "\x1b[M\x1b[97u", {{B, "\x1b[M\x1b[97u"}}},
     {"answers to the child's queries", "\x1b[?62;22c\x1b[12;40R\x1b[?2004;1$y\x1b[1;5R",
      {{B, "\x1b[?62;22c\x1b[12;40R\x1b[?2004;1$y\x1b[1;5R"}}},
     {"osc ended by bel and by st", "\x1b]11;rgb:0/0/0\x07\x1b]10;rgb:f/f/f\x1b\\\x1b[97u",
@@ -52,12 +52,12 @@ const Case kCases[] = {
 
 std::vector<Expected> Simplify(const std::vector<InputItem>& items) {
   std::vector<Expected> out;
-  for (const InputItem& item : items) out.push_back({item.kind, item.bytes, item.flags});
+  for (const InputItem& item : items) out.push_back({item.kind, item.bytes});
   return out;
 }
 
 bool operator==(const Expected& a, const Expected& b) {
-  return a.kind == b.kind && a.bytes == b.bytes && a.flags == b.flags;
+  return a.kind == b.kind && a.bytes == b.bytes;
 }
 
 void PrintTo(const Expected& e, std::ostream* os) {
@@ -109,6 +109,7 @@ const TimeoutCase kTimeoutCases[] = {
     {"stalled paste ends", "\x1b[200~abc", "\x1b[97u\x1b[201~",
      {{B, "\x1b[200~abc"}, {K, "\x1b[97u"}, {B, "\x1b[201~"}}},
     {"unended string", "\x1b]11;rgb", "\x1b[97u", {{B, "\x1b]11;rgb"}, {K, "\x1b[97u"}}},
+    {"string cut at its ESC", "\x1b]11;rgb\x1b", "\x1b[97u", {{B, "\x1b]11;rgb\x1b"}, {K, "\x1b[97u"}}},
 };
 
 TEST(InputSplitterTest, TimeoutGivesAnUnfinishedKeyAsCutAndTheRestAsBytes) {

@@ -120,6 +120,12 @@ const FilterCase kCases[] = {
      [](const OutputFilter& f) { EXPECT_EQ(f.child_kitty_flags(), 1); }},
     {"a cancelled or broken sequence goes no further than the terminal would take it",
      "\x1b[>1\x18u\x1b[?25\x1b[>2u\x1b[?u", "\x18u", "\x1b[?2u"},
+    {"sub-parameters: SGR takes them, no mode change does", "\x1b[?1049:1h\x1b[4:3m\x1b[?1:2h",
+     "\x1b[?1049:1h\x1b[4:3m\x1b[?1:2h", "",
+     [](const OutputFilter& f) {
+       EXPECT_EQ(f.modes().alt_screen, 0);
+       EXPECT_FALSE(f.modes().application_cursor);
+     }},
 };
 
 TEST(OutputFilterTest, Table) {
@@ -219,6 +225,53 @@ TEST(OutputFilterTest, TheMenuFindsTheTerminalOutsideWhatTheChildLeftUnfinished)
       EXPECT_EQ(with_menu.title(), child_only.title());
     }
     EXPECT_EQ(filter.Interrupt(), "") << "the child's output finished";
+  }
+}
+
+// Whether the terminal is left inside what the child sent so far: only
+// a string or an overlong sequence, as a terminal reads them, needs ending.
+TEST(OutputFilterTest, InterruptEndsOnlyAStringOrAnOverlongSequence) {
+  const struct {
+    const char* name;
+    std::string input;
+    bool inside;
+  } cases[] = {
+      {"a DCS after its BEL", "\x1bPa\x07" "b", true},
+      {"an OSC ended by BEL", "\x1b]0;t\x07", false},
+      {"a string ended by U+009C", "\x1b]0;t\xc2\x9c", false},
+      {"a string with another C2 character", "\x1b]0;t\xc2\xa9", true},
+      {"a string cut by CAN", "\x1b_Ga\x18", false},
+      {"a control sequence held", "\x1b[1;3", false},
+      {"a sequence too long to hold", "\x1b[" + std::string(300, '1'), true},
+      {"a sequence too long to hold, ended", "\x1b[" + std::string(300, '1') + "m", false},
+  };
+  for (const auto& c : cases) {
+    OutputFilter filter(kHostFlags);
+    FeedAll(filter, c.input, 100);
+    EXPECT_EQ(filter.Interrupt(), c.inside ? kEndUnfinished : "") << c.name;
+  }
+}
+
+// The rest of an overlong sequence is dropped after the menu up to where
+// it ends, however it ends; what comes after goes on whole.
+TEST(OutputFilterTest, AfterTheMenuOnlyTheRestOfAnOverlongSequenceIsDropped) {
+  const std::string another = "\x1b[" + std::string(300, '3') + "m";
+  const struct {
+    const char* name;
+    std::string after;
+    std::string terminal;
+  } cases[] = {
+      {"its end, then another", "2m" + another + "x", another + "x"},
+      {"cut short by another", another + "x", another + "x"},
+      {"cut short by CAN", "2\x18x", "\x18x"},
+      {"a control inside it acts", "2\r2mx", "\rx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    OutputFilter filter(kHostFlags);
+    FeedAll(filter, "\x1b[" + std::string(300, '1'), 100);
+    ASSERT_EQ(filter.Interrupt(), kEndUnfinished);
+    EXPECT_EQ(FeedAll(filter, c.after, 7).terminal, c.terminal);
   }
 }
 
