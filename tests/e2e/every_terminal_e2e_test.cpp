@@ -20,7 +20,7 @@
 namespace dialmap::e2e {
 namespace {
 
-class EveryTerminalTest : public DeskTest<::testing::TestWithParam<TerminalSpec>> {
+class EveryTerminalTest : public DeskTest<::testing::TestWithParam<TerminalProfile>> {
  protected:
   void SetUp() override { SKIP_WITHOUT_TERMINAL(GetParam().name); }
 
@@ -91,14 +91,14 @@ TEST_P(EveryXTerminalTest, APictureShowsAChangeAndIsTheSameOnceItIsUndone) {
       << (last ? DifferingBytes(*last, *before) : 0) << " bytes differ";
 }
 
-std::string Label(const ::testing::TestParamInfo<TerminalSpec>& terminal) {
+std::string Label(const ::testing::TestParamInfo<TerminalProfile>& terminal) {
   return terminal.param.label;
 }
 
-std::vector<TerminalSpec> XTerminals() {
-  std::vector<TerminalSpec> terminals;
-  for (const TerminalSpec& spec : AllTerminals()) {
-    if (!spec.wayland) terminals.push_back(spec);
+std::vector<TerminalProfile> XTerminals() {
+  std::vector<TerminalProfile> terminals;
+  for (const TerminalProfile& profile : AllTerminals()) {
+    if (!profile.wayland) terminals.push_back(profile);
   }
   return terminals;
 }

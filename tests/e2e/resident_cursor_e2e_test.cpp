@@ -148,7 +148,7 @@ TEST_P(ResidentCursorTest, ShownInItsStyleAfterTheMenuAfterUAndAfterExit) {
 
 INSTANTIATE_TEST_SUITE_P(, ResidentCursorTest, ::testing::Values(T::kXterm, T::kMlterm),
                          [](const ::testing::TestParamInfo<TerminalName>& terminal) {
-                           return std::string(SpecOf(terminal.param).label);
+                           return std::string(ProfileOf(terminal.param).label);
                          });
 
 }  // namespace

@@ -45,7 +45,7 @@ struct Case {
   bool x_beside_wayland = false;
 };
 
-void PrintTo(const Case& c, std::ostream* out) { *out << SpecOf(c.terminal).label; }
+void PrintTo(const Case& c, std::ostream* out) { *out << ProfileOf(c.terminal).label; }
 
 constexpr const char* kIso14755Off = "URxvt.iso14755: false\nURxvt.iso14755_52: false\n";
 
@@ -86,7 +86,7 @@ std::string ScreenText(const TerminalEmulator& screen) {
 }
 
 std::string CaseName(const Case& c) {
-  return std::string(SpecOf(c.terminal).label) + (c.x_beside_wayland ? "WithX" : "") +
+  return std::string(ProfileOf(c.terminal).label) + (c.x_beside_wayland ? "WithX" : "") +
          (c.outcome == Outcome::kRefused ? "Refused" : "");
 }
 
@@ -141,7 +141,7 @@ class ResidentTerminalTest : public DeskTest<::testing::TestWithParam<Case>> {
   ::testing::AssertionResult PressUntil(const std::function<bool()>& press,
                                         const std::function<bool(const TerminalEmulator&)>& done,
                                         const std::string& what) {
-    const bool again = SpecOf(GetParam().terminal).wayland;
+    const bool again = ProfileOf(GetParam().terminal).wayland;
     const int tries = again ? 3 : 1;
     ::testing::AssertionResult shown = ::testing::AssertionFailure();
     for (int i = 0; i < tries && !shown; ++i) {

@@ -45,7 +45,7 @@ struct Facts {
   bool chord_eats_next_key;                 // Ctrl+Shift pressed and released alone
 };
 
-void PrintTo(const Facts& facts, std::ostream* out) { *out << SpecOf(facts.terminal).label; }
+void PrintTo(const Facts& facts, std::ostream* out) { *out << ProfileOf(facts.terminal).label; }
 void PrintTo(WindowIdIs is, std::ostream* out) {
   *out << (is == WindowIdIs::kTheWindow       ? "the terminal's window"
            : is == WindowIdIs::kAnInnerWindow ? "an inner window of the terminal's"
@@ -214,7 +214,7 @@ TEST_P(EachRealTerminalFactsTest, AsMeasured) {
 
 INSTANTIATE_TEST_SUITE_P(, EachRealTerminalFactsTest, ::testing::ValuesIn(kFacts),
                          [](const ::testing::TestParamInfo<Facts>& facts) {
-                           return std::string(SpecOf(facts.param.terminal).label);
+                           return std::string(ProfileOf(facts.param.terminal).label);
                          });
 
 // xterm and mlterm: a steady block at start; CSI 0 q makes the cursor a
@@ -246,7 +246,7 @@ TEST_P(CursorStyleTest, StartsSteadyAndCsi0QBlinks) {
 
 INSTANTIATE_TEST_SUITE_P(, CursorStyleTest, ::testing::Values(T::kXterm, T::kMlterm),
                          [](const ::testing::TestParamInfo<TerminalName>& terminal) {
-                           return std::string(SpecOf(terminal.param).label);
+                           return std::string(ProfileOf(terminal.param).label);
                          });
 
 // xterm and mlterm keep one cursor visibility for both screens: hidden on
@@ -292,7 +292,7 @@ TEST_P(CursorVisibilityTest, IsOneForBothScreens) {
 
 INSTANTIATE_TEST_SUITE_P(, CursorVisibilityTest, ::testing::Values(T::kXterm, T::kMlterm),
                          [](const ::testing::TestParamInfo<TerminalName>& terminal) {
-                           return std::string(SpecOf(terminal.param).label);
+                           return std::string(ProfileOf(terminal.param).label);
                          });
 
 // urxvt: Ctrl+Shift pressed and released alone eats the next key while its

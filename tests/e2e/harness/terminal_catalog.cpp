@@ -12,7 +12,7 @@ namespace {
 
 using T = TerminalName;
 
-const std::vector<TerminalSpec> kTerminals = {
+const std::vector<TerminalProfile> kTerminals = {
     {T::kXterm, "xterm", {"Xvfb", "xdotool", "xterm"}, false},
     {T::kKitty, "kitty", {"Xvfb", "xdotool", "kitty"}, false},
     {T::kKonsole, "konsole", {"Xvfb", "xdotool", "konsole"}, false},
@@ -67,19 +67,19 @@ class OtherFootFocused : public TerminalDesk::FocusElsewhere {
 
 }  // namespace
 
-void PrintTo(const TerminalSpec& spec, std::ostream* out) { *out << spec.label; }
+void PrintTo(const TerminalProfile& profile, std::ostream* out) { *out << profile.label; }
 
-const std::vector<TerminalSpec>& AllTerminals() { return kTerminals; }
+const std::vector<TerminalProfile>& AllTerminals() { return kTerminals; }
 
-const TerminalSpec& SpecOf(TerminalName name) {
-  for (const TerminalSpec& spec : kTerminals) {
-    if (spec.name == name) return spec;
+const TerminalProfile& ProfileOf(TerminalName name) {
+  for (const TerminalProfile& profile : kTerminals) {
+    if (profile.name == name) return profile;
   }
   throw std::logic_error("no such terminal");
 }
 
-std::optional<std::string> MissingFor(const TerminalSpec& spec) {
-  return MissingProgram(spec.programs);
+std::optional<std::string> MissingFor(const TerminalProfile& profile) {
+  return MissingProgram(profile.programs);
 }
 
 XDisplay& TerminalDesk::x_display() {
@@ -93,7 +93,7 @@ SwayDisplay& TerminalDesk::sway() {
 }
 
 KeyDisplay& TerminalDesk::DisplayFor(TerminalName name) {
-  if (SpecOf(name).wayland) return sway();
+  if (ProfileOf(name).wayland) return sway();
   return x_display();
 }
 
@@ -104,7 +104,7 @@ std::unique_ptr<RealTerminal> TerminalDesk::Start(TerminalName name,
 }
 
 std::unique_ptr<TerminalDesk::FocusElsewhere> TerminalDesk::TakeFocusAway(TerminalName from) {
-  if (SpecOf(from).wayland) return std::make_unique<OtherFootFocused>(sway());
+  if (ProfileOf(from).wayland) return std::make_unique<OtherFootFocused>(sway());
   return std::make_unique<SpareWindowFocused>(x_display());
 }
 

@@ -37,20 +37,20 @@ enum class TerminalName : uint8_t {
   kFoot,               // on sway
 };
 
-struct TerminalSpec {
+struct TerminalProfile {
   TerminalName name;
   const char* label;  // for test names: letters and digits only
   std::vector<std::string> programs;
   bool wayland;  // runs on sway, not on the X display
 };
 
-void PrintTo(const TerminalSpec& spec, std::ostream* out);  // its label
+void PrintTo(const TerminalProfile& profile, std::ostream* out);  // its label
 
-const std::vector<TerminalSpec>& AllTerminals();
-const TerminalSpec& SpecOf(TerminalName name);
+const std::vector<TerminalProfile>& AllTerminals();
+const TerminalProfile& ProfileOf(TerminalName name);
 
-// The first of the spec's programs not installed, as a reason to skip.
-std::optional<std::string> MissingFor(const TerminalSpec& spec);
+// The first of the profile's programs not installed, as a reason to skip.
+std::optional<std::string> MissingFor(const TerminalProfile& profile);
 
 class TerminalDesk {
  public:
@@ -97,6 +97,6 @@ class DeskTest : public Base {
 // is not installed.
 #define SKIP_WITHOUT_TERMINAL(name)                                                 \
   if (const std::optional<std::string> missing =                                    \
-          ::dialmap::e2e::MissingFor(::dialmap::e2e::SpecOf(name))) {               \
+          ::dialmap::e2e::MissingFor(::dialmap::e2e::ProfileOf(name))) {               \
     GTEST_SKIP() << *missing << " (it is in the test packages of ./dev)";           \
   }
