@@ -6,9 +6,9 @@
 // answered DCS 1 $ r Ps SP q ST) and the primary device attributes
 // (CSI c), which every terminal answers and so ends the wait. The kitty
 // query goes between a cursor save and restore (ESC 7, ESC 8): st moves
-// the cursor on it. A kitty
-// answer before the DA1 answer means the protocol is spoken. Keys the
-// user typed meanwhile are kept for the session.
+// the cursor on it. A kitty answer before the DA1 answer means the
+// protocol is spoken. Keys the user typed meanwhile are kept for the
+// session.
 #pragma once
 
 #include <chrono>
