@@ -25,6 +25,10 @@ namespace {
 // shell is not reading, and the terminal's keys stay in the kernel.
 constexpr size_t kMaxQueuedForChild = 64 * 1024;
 
+// A pty hands out up to a few tens of kilobytes a read, mostly a few
+// kilobytes; a round of reads stops once it has kReadRound.
+constexpr size_t kReadRound = 16 * 1024;
+
 enum PollSlot {
   kTerminalSlot,
   kChildSlot,
@@ -142,8 +146,8 @@ bool SessionRelay::ReadingChild() const { return !link_.full() && !shadow_.full(
 // What the terminal has sent; nothing when the read was interrupted. A
 // terminal that has gone away ends the session as a hang-up would.
 std::string_view SessionRelay::ReadFromTerminal() {
-  const ssize_t n = read(link_.in_fd(), read_buffer_.data(), read_buffer_.size());
-  if (n > 0) return std::string_view(read_buffer_.data(), static_cast<size_t>(n));
+  const ssize_t n = read(link_.in_fd(), read_buffer_.get(), kReadBufferSize);
+  if (n > 0) return std::string_view(read_buffer_.get(), static_cast<size_t>(n));
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return {};
   throw TerminalSignal{SIGHUP};
 }
@@ -187,13 +191,16 @@ void SessionRelay::DropOutsideKeys() {
   keys_.ResetChord();
 }
 
-// What the pty holds, up to the buffer's size, read in one go: the pty
-// hands out a few kilobytes a read, and the terminal is better served by
-// one large write than by many small ones.
+// What the pty holds, read until it has no more or a round's worth has
+// come. The round is short on purpose: while the relay works on what it
+// read, nobody drains the pty, and the program writing into it would
+// have to sleep and be woken again (a quarter of a megabyte at a time
+// made `cat` block hundreds of times over 40 MB; 16 KiB, a few times).
 std::optional<size_t> SessionRelay::ReadChild() {
+  static_assert(kReadRound < kReadBufferSize);
   size_t got = 0;
-  while (got < read_buffer_.size()) {
-    const ssize_t n = read(child_->master(), read_buffer_.data() + got, read_buffer_.size() - got);
+  while (got < kReadRound) {
+    const ssize_t n = read(child_->master(), read_buffer_.get() + got, kReadBufferSize - got);
     if (n > 0) {
       got += static_cast<size_t>(n);
       continue;
@@ -207,7 +214,7 @@ std::optional<size_t> SessionRelay::ReadChild() {
   if (got == 0) return 0;
   to_terminal_.clear();
   std::string replies;
-  filter_.Feed(std::string_view(read_buffer_.data(), got), to_terminal_, replies);
+  filter_.Feed(std::string_view(read_buffer_.get(), got), to_terminal_, replies);
   link_.Queue(to_terminal_);  // first: an echo should not wait for the shadow's thread to be woken
   shadow_.Feed(to_terminal_);
   if (session_on_alt() != leave_alt_screen_) SetLeave(false);

@@ -124,6 +124,8 @@ class SessionRelay {
   int ShellStatus();
 
  private:
+  static constexpr size_t kReadBufferSize = 64 * 1024;
+
   std::optional<Wake> RunOnce();
   std::optional<Wake> TakeTypedAfterMenu();
   int TimeoutMs(int sequence_ms) const;
@@ -169,7 +171,9 @@ class SessionRelay {
   std::string cursor_row_again_;  // from the last Freeze
   std::string to_child_;     // waiting for the pty to take it
   std::string to_terminal_;  // scratch for the filter's output
-  std::vector<char> read_buffer_;
+  // Not zeroed: only what reads fill is ever touched, so a session at
+  // rest keeps a page or two of it.
+  std::unique_ptr<char[]> read_buffer_;
   bool leave_alt_screen_ = false;  // the leave bytes leave the session's alternate screen
 };
 

@@ -54,7 +54,7 @@ SessionRelay::SessionRelay(TerminalLink& link, SignalRelay& signals, const HotKe
       outside_keys_(std::move(outside_keys)),
       filter_(plan.kitty_flags, plan.keep_focus_reports),
       shadow_(link.Size().rows, link.Size().cols),
-      read_buffer_(256 * 1024) {
+      read_buffer_(new char[kReadBufferSize]) {
   if (window_has_focus) keys_.AskWindowUntilReported(std::move(window_has_focus));
 }
 
