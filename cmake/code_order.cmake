@@ -1,9 +1,11 @@
-# Laying out dialmap's code for a short run. A batch run uses about
-# 190 KB of a 1.7 MB text; spread over all of it, each first touch maps
-# the kernel's 64 KB fault-around window of the file, so most of a run's
-# resident memory is code it never runs. With every function in a section
-# of its own and lld's --symbol-ordering-file, the functions a batch run
-# uses come first, in the order they first run, and share a few windows.
+# Laying out dialmap's code for a short run and for a resident copy at
+# rest. A batch run uses about 190 KB of a 2.4 MB text, a resident
+# session on its way to rest some 440 KB; spread over all of it, each
+# first touch maps the kernel's 64 KB fault-around window of the file, so
+# most of a process's resident memory is code it never runs. With every
+# function in a section of its own and lld's --symbol-ordering-file, the
+# functions a batch run uses come first, in the order they first run,
+# then those the resident session adds, and they share a few windows.
 #
 #   dialmap_order_code(<target> <order file>)
 #       Links the target with its functions laid out by the order file
@@ -15,7 +17,7 @@
 # tools/code_order/record writes the order file. Include after
 # dialmap_decide_link_mode and before the first target.
 
-option(DIALMAP_ORDER_CODE "Lay out the code a batch run uses together (release builds, lld)"
+option(DIALMAP_ORDER_CODE "Lay out the code a batch run and a resident session use together (release builds, lld)"
        ${DIALMAP_RELEASE_LINK_DEFAULT})
 
 set(DIALMAP_LINK_ORDERED OFF)
