@@ -136,7 +136,7 @@ class SessionRelay {
   bool PollConsoleShift();
   std::optional<Wake> ReadOutsideKeys();
   void DropOutsideKeys();
-  // How much the pty held, read in one go; nullopt once the session has ended.
+  // How much one round of reads took from the pty; nullopt once the session has ended.
   std::optional<size_t> ReadChild();
   void DrainChild();
   void FlushToChild();
