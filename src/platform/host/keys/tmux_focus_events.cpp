@@ -20,17 +20,20 @@ namespace {
 constexpr int kAnswerMs = 1000;
 constexpr size_t kMostShown = 64;
 
-// The program's standard output until it closes it, or nullopt past the
-// deadline.
+// The program's standard output until it closes it, or nullopt when
+// nothing comes for the deadline. A signal only interrupts the wait.
 std::optional<std::string> ReadAll(int fd) {
   std::string shown;
   char buffer[kMostShown];
   for (;;) {
     pollfd readable{fd, POLLIN, 0};
-    if (poll(&readable, 1, kAnswerMs) != 1) return std::nullopt;
+    const int ready = poll(&readable, 1, kAnswerMs);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready != 1) return std::nullopt;
     const ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
     if (n == 0) return shown;
-    if (n < 0) return errno == EINTR ? std::optional<std::string>(shown) : std::nullopt;
+    if (n < 0) return std::nullopt;
     if (shown.size() < kMostShown) shown.append(buffer, static_cast<size_t>(n));
   }
 }

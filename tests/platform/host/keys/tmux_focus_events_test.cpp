@@ -1,6 +1,8 @@
 #include "platform/host/keys/tmux_focus_events.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/time.h>
 
 #include <string>
 
@@ -52,6 +54,40 @@ TEST(TmuxFocusEventsTest, TheRunningServerIsAskedForItsOption) {
   }
   const testing::ScopedEnv nowhere("TMUX", "/nonexistent/tmux.sock,1,0");
   EXPECT_EQ(AskTmuxFocusEvents(), std::nullopt);
+}
+
+// SIGALRM every millisecond, its handler doing nothing and restarting no
+// call: each wait and read the ask makes may be cut short.
+class SignalStorm {
+ public:
+  SignalStorm() {
+    struct sigaction action{};
+    action.sa_handler = [](int) {};
+    sigaction(SIGALRM, &action, &previous_);
+    const itimerval every{{0, 1000}, {0, 1000}};
+    setitimer(ITIMER_REAL, &every, nullptr);
+  }
+  ~SignalStorm() {
+    const itimerval off{};
+    setitimer(ITIMER_REAL, &off, nullptr);
+    sigaction(SIGALRM, &previous_, nullptr);
+  }
+
+ private:
+  struct sigaction previous_{};
+};
+
+TEST(TmuxFocusEventsTest, SignalsWhileAskingDoNotSpoilTheAnswer) {
+  if (const auto missing = e2e::MissingProgram({"tmux"})) {
+    GTEST_SKIP() << *missing << " (it is in the test packages of ./dev)";
+  }
+  const TmuxServer server(true);
+  ASSERT_TRUE(server.started());
+  const testing::ScopedEnv tmux("TMUX", server.socket() + ",1,0");
+  for (int round = 0; round < 20; ++round) {
+    const SignalStorm storm;
+    ASSERT_EQ(AskTmuxFocusEvents(), true) << "round " << round;
+  }
 }
 
 TEST(TmuxFocusEventsTest, OnlyOnOrOffIsAnAnswer) {
