@@ -57,12 +57,15 @@ int Fires(const std::vector<std::string>& steps) {
   return fires;
 }
 
+// Steps, and how often the chord fires over them.
+struct FiresCase {
+  const char* what;
+  std::vector<std::string> steps;
+  int fires;
+};
+
 TEST(FocusGateTest, TheChordCountsOnlyWhileTheTerminalHasTheFocus) {
-  const struct {
-    const char* what;
-    std::vector<std::string> steps;
-    int fires;
-  } kCases[] = {
+  const FiresCase kCases[] = {
       {"focused from the start", {"C+", "S+", "S-", "C-"}, 1},
       {"another window has the focus", {"out", "C+", "S+", "S-", "C-"}, 0},
       {"focus lost in the middle of the chord", {"C+", "S+", "out", "in", "S-", "C-"}, 0},
@@ -76,11 +79,7 @@ TEST(FocusGateTest, TheChordCountsOnlyWhileTheTerminalHasTheFocus) {
 // Within a round the host reads the terminal's reports before the X events,
 // which may be older than the reports.
 TEST(FocusGateTest, XEventsCountOnlyWhenTheFocusWasOursAllThroughTheirRound) {
-  const struct {
-    const char* what;
-    std::vector<std::string> steps;
-    int fires;
-  } kCases[] = {
+  const FiresCase kCases[] = {
       {"a round with the chord alone", {"|", "C+", "S+", "S-", "C-"}, 1},
       {"pressed elsewhere, read with the focus coming back",
        {"|", "out", "|", "in", "C+", "S+", "S-", "C-"}, 0},
@@ -96,11 +95,7 @@ TEST(FocusGateTest, XEventsCountOnlyWhenTheFocusWasOursAllThroughTheirRound) {
 // A terminal that reports its focus without saying so: X's input focus
 // decides, asked at the chord's release, until the first report.
 TEST(FocusGateTest, XsInputFocusDecidesUntilTheTerminalReports) {
-  const struct {
-    const char* what;
-    std::vector<std::string> steps;
-    int fires;
-  } kCases[] = {
+  const FiresCase kCases[] = {
       {"X's focus on the terminal", {"X+", "C+", "S+", "S-", "C-", "asked once"}, 1},
       {"X's focus elsewhere", {"X-", "C+", "S+", "S-", "C-"}, 0},
       {"asked at the release, not the press", {"X-", "C+", "S+", "X+", "S-", "C-"}, 1},
