@@ -283,9 +283,9 @@ void BM_ChordFromDevice(benchmark::State& state) {
   HotKeyChord chord;
   std::vector<ChordInput> inputs;
   std::vector<double> samples;
+  const std::string down = testing::KeyEvents({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}});
+  const std::string up = testing::KeyEvents({{KEY_LEFTSHIFT, 0}, {KEY_LEFTCTRL, 0}});
   for (auto _ : state) {
-    const std::string down = testing::KeyEvents({{KEY_LEFTCTRL, 1}, {KEY_LEFTSHIFT, 1}});
-    const std::string up = testing::KeyEvents({{KEY_LEFTSHIFT, 0}, {KEY_LEFTCTRL, 0}});
     if (write(device.get(), down.data(), down.size()) != static_cast<ssize_t>(down.size())) break;
     const auto released = Clock::now();
     if (write(device.get(), up.data(), up.size()) != static_cast<ssize_t>(up.size())) break;
