@@ -77,14 +77,15 @@ static pid_t Start(char **argv, int keep_terminal) {
 
 /* The threads seen so far: a thread's first stop, a SIGSTOP, is its
  * start under the trace, not a signal to pass on. */
-static pid_t known[4096];
-static int known_count;
+static pid_t seen_threads[4096];
+static int seen_count;
 
-static int Known(pid_t tid) {
-  for (int i = 0; i < known_count; i++)
-    if (known[i] == tid) return 1;
-  if (known_count < (int)(sizeof known / sizeof known[0])) known[known_count++] = tid;
-  return 0;
+/* True the first time `tid` stops; it is remembered from then on. */
+static int FirstStop(pid_t tid) {
+  for (int i = 0; i < seen_count; i++)
+    if (seen_threads[i] == tid) return 0;
+  if (seen_count < (int)(sizeof seen_threads / sizeof seen_threads[0])) seen_threads[seen_count++] = tid;
+  return 1;
 }
 
 /* The signal a stop passes on when the thread is stepped again: none for
@@ -92,7 +93,7 @@ static int Known(pid_t tid) {
 static int SignalToPass(pid_t tid, int status) {
   const int signal = WSTOPSIG(status);
   if (signal == SIGTRAP) return 0;
-  if (!Known(tid) && signal == SIGSTOP) return 0;
+  if (FirstStop(tid) && signal == SIGSTOP) return 0;
   return signal;
 }
 
@@ -119,7 +120,7 @@ int main(int argc, char **argv) {
   const pid_t pid = Start(argv + first, out != stdout);
   const struct Image image = FindImage(pid);
   unsigned char *seen = calloc(image.end - image.base, 1);
-  Known(pid);
+  FirstStop(pid);
   int status = 0;
   pid_t tid = pid;
   int signal_to_pass = 0;
