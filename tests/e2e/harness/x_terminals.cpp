@@ -42,10 +42,12 @@ XTerminal::XTerminal(const XDisplay& display, XTerminalKind kind,
   process.env["DISPLAY"] = display.name();
   process.env["WAYLAND_DISPLAY"] = std::nullopt;
   process.env["LIBGL_ALWAYS_SOFTWARE"] = "1";  // Alacritty: Mesa's llvmpipe on Xvfb
-  // Their settings and caches are the test's (unless it chose): none of
-  // the machine's user.
+  // Their settings, caches and sockets are the test's (unless it chose):
+  // none of the machine's user, and nothing left in /tmp (Alacritty puts
+  // its socket there without a runtime directory and leaves it when ended).
   process.env.try_emplace("XDG_CONFIG_HOME", dir().path());
   process.env.try_emplace("XDG_CACHE_HOME", dir().path());
+  process.env.try_emplace("XDG_RUNTIME_DIR", dir().path());
   terminal_ = StartWithOutputIn(process, dir().PathOf("terminal.out"));
   window_id_ = WindowOfProcess(display, terminal_->pid(), ProgramOf(kind),
                                [this] { return dir().ReadFile("terminal.out"); });
