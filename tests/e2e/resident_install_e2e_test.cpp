@@ -332,6 +332,30 @@ TEST(ResidentInstallE2eTest, ASocketDirectoryOthersCanEnterIsNotUsed) {
   chmod(loose.c_str(), 0700);
 }
 
+// Modes a program left on (ended before it could undo them, say) are
+// undone however the session ends, and the cursor stays where the session
+// left it: turning origin mode off moves a terminal's cursor home.
+TEST(ResidentInstallE2eTest, ModesTheSessionLeftOnAreUndoneWhenItEnds) {
+  for (bool by_signal : {false, true}) {
+    SCOPED_TRACE(by_signal ? "SIGTERM" : "the shell's exit");
+    ResidentSession r;
+    PtySession& s = r.session();
+    ASSERT_TRUE(r.WaitInstalled());
+    r.Command("write \\e[3;20r\\e[?6h\\e[4;9H\\e[?7l\\e[4h\\e[20h\\e(0\\e)0\\x0e\\e[?5hSET");
+    ASSERT_TRUE(s.WaitForText("SET"));  // capitals: the same in the line-drawing set
+    const CursorState at = s.cursor();
+    if (by_signal) {
+      s.Signal(SIGTERM);
+    } else {
+      r.Command("exit");
+    }
+    ASSERT_TRUE(s.WaitForExit());
+    EXPECT_EQ(s.terminal().modes().Differences(TerminalModes(s.terminal().rows())), "");
+    EXPECT_EQ(s.cursor().row, at.row);
+    EXPECT_EQ(s.cursor().col, at.col);
+  }
+}
+
 // SIGQUIT and SIGSEGV stand for a crash: they end the host in their
 // handler, where no destructor runs. A fault (SIGSEGV) takes the session
 // with it, its shell hung up, and a line under the terminal says so.

@@ -64,7 +64,7 @@ SessionHost::SessionHost(VideoMemory& video, HostOptions options)
 // The terminal is ours again before the session is hung up, and the
 // session is gone before the socket and the state file.
 SessionHost::~SessionHost() {
-  if (relay_) link_.Write(relay_->LeaveBytes(MenuOnAlt()));
+  if (relay_) link_.Write(relay_->EndBytes(MenuOnAlt()));
   link_.Restore(true);
   relay_.reset();
   phase_.emplace<Ended>();

@@ -107,6 +107,9 @@ class SessionRelay {
   // The terminal's new size to the shadow, the filter and the shell.
   void ApplyResize();
   std::string LeaveBytes(bool menu_on_alt) const;
+  // LeaveBytes and, where the session left origin mode on, that mode
+  // turned off with the cursor kept in its place: for the session's end.
+  std::string EndBytes(bool menu_on_alt);
   void SetLeave(bool menu_on_alt);
 
   bool session_on_alt() const { return filter_.modes().alt_screen != 0; }

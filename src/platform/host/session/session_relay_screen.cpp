@@ -19,10 +19,14 @@ constexpr const char* kAltScreenOff = "\x1b[?1049l";
 constexpr const char* kClearScreen = "\x1b[H\x1b[2J";
 // What the session may have left switched on that the user's shell would
 // not want: the pen, a hidden cursor, application keys, mouse and focus
-// reports, bracketed paste, margins.
+// reports, bracketed paste, margins (the cursor saved around their reset,
+// which sends it home); then, as DECRC brings the saved ones back,
+// autowrap off, insert and newline mode, reverse video and the character
+// sets. Origin mode is left to EndBytes, which knows where the cursor is.
 constexpr const char* kSaneModes =
     "\x1b[0m\x1b[?25h\x1b[?1l\x1b>\x1b[?1000l\x1b[?1002l\x1b[?1003l\x1b[?1006l"
-    "\x1b[?1004l\x1b[?2004l\x1b" "7\x1b[r\x1b" "8";
+    "\x1b[?1004l\x1b[?2004l\x1b" "7\x1b[r\x1b" "8"
+    "\x1b[?7h\x1b[4l\x1b[20l\x1b[?5l\x1b(B\x1b)B\x1b*B\x1b+B\x0f";
 
 // Our kitty flags pushed or popped on the screen in use (nothing when we
 // keep none).
@@ -127,7 +131,8 @@ void SessionRelay::WriteOwn(std::string_view bytes) {
 }
 
 void SessionRelay::Suspend(bool menu_on_alt) {
-  link_.Write(Interrupt() + LeaveBytes(menu_on_alt));
+  const std::string end = Interrupt();
+  link_.Write(end + EndBytes(menu_on_alt));
   link_.Restore();
   signals_.StopHere();
   link_.EnterRaw();
@@ -157,6 +162,17 @@ void SessionRelay::ApplyResize() {
 // session's left, with our flags popped on each screen we pushed them on.
 std::string SessionRelay::LeaveBytes(bool menu_on_alt) const {
   return GiveBackBytes(plan_.kitty_flags, menu_on_alt || session_on_alt(), cursor_style_);
+}
+
+// Turning origin mode off sends the cursor home, so it is done here, where
+// the shadow knows where to put the cursor again, and only with the
+// session on its main screen and no menu up: the menu's modes have turned
+// it off already, and the alternate screen's end brings back the mode
+// saved with the cursor.
+std::string SessionRelay::EndBytes(bool menu_on_alt) {
+  std::string bytes = LeaveBytes(menu_on_alt);
+  if (!menu_on_alt && !session_on_alt() && filter_.modes().origin) bytes += OriginModeOff(shadow());
+  return bytes;
 }
 
 void SessionRelay::SetLeave(bool menu_on_alt) {

@@ -174,4 +174,9 @@ std::string StateRestore(const ShadowView& shadow, const ChildModes& modes,
   return bytes + CursorVisibility(cursor.visible) + CursorStyle(style);
 }
 
+std::string OriginModeOff(const ShadowView& shadow) {
+  const ShadowCursor cursor = shadow.cursor();
+  return "\x1b[?6l" + CursorTo(cursor.row, cursor.col);
+}
+
 }  // namespace dialmap

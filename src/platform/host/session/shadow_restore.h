@@ -30,6 +30,10 @@ std::string CursorRowAgain(const ShadowView& shadow);
 std::string StateRestore(const ShadowView& shadow, const ChildModes& modes,
                          bool host_focus_reports, int own_style);
 
+// Origin mode (DECOM) off, the cursor put back where the shadow has it:
+// turning the mode off sends a terminal's cursor home.
+std::string OriginModeOff(const ShadowView& shadow);
+
 // The cursor shown or hidden (DECTCEM).
 std::string CursorVisibility(bool visible);
 // DECSCUSR `style`; nothing for -1.
