@@ -62,14 +62,17 @@ struct RestoreCase {
   int rows;
   int cols;
   MenuVisit visit;
-  // A probe command before the draw; when it saves the cursor (DECSC),
-  // DECRC after the menu must find it.
+  // A probe command before the draw; DECRC after the menu must find the
+  // cursor it saved (DECSC), or none if it saved none.
   const char* before = nullptr;
 };
 void PrintTo(const RestoreCase& c, std::ostream* out) { *out << c.name; }
 
 // Above the margins the draw sets, with a pen of its own.
 constexpr const char* kSaveCursorHigh = "write \\e[2;5H\\e[32;45m\\e7\\e[0m";
+// A pen and a place, nothing saved: DECRC then takes the cursor home in
+// the plain pen, as after a reset.
+constexpr const char* kNothingSaved = "write \\e[2;5H\\e[32;45m";
 
 const RestoreCase kCases[] = {
     {"MainScreen", Screen::kMain, 25, 80, MenuOnly},
@@ -80,6 +83,7 @@ const RestoreCase kCases[] = {
     {"AlternateScreenAfterFiftyRowMenu", Screen::kAlternate, 50, 100, FiftyRows},
     {"MainScreenWithCursorSavedAboveMargins", Screen::kMain, 25, 80, MenuOnly, kSaveCursorHigh},
     {"MainScreenWithCursorSavedAfterCityList", Screen::kMain, 25, 80, CityList, kSaveCursorHigh},
+    {"MainScreenWithNothingSaved", Screen::kMain, 25, 80, MenuOnly, kNothingSaved},
     // The 25-row menu on the terminal's 24 rows.
     {"MainScreenOf24RowsAfterCityList", Screen::kMain, 24, 80, CityList},
     {"AlternateScreenOf24RowsAfterCityList", Screen::kAlternate, 24, 80, CityList},
@@ -93,7 +97,9 @@ TEST_P(ResidentRestoreTest, TheScreenComesBackAsTheChildLeftIt) {
   ResidentSession resident({.init = "prompt", .rows = c.rows, .cols = c.cols});
   ASSERT_TRUE(resident.WaitInstalled());
   TerminalEmulator reference(c.rows, c.cols);
-  reference.Feed(BannerBytes() + std::string(probe::kPrompt));
+  // DECRC with nothing saved takes xterm's cursor home in the plain pen;
+  // libvterm's saved pen starts zeroed (black), so it is saved outright.
+  reference.Feed("\x1b" "7" + BannerBytes() + std::string(probe::kPrompt));
   if (c.before != nullptr) TypeAndFeed(resident, reference, c.before);
   TypeAndFeed(resident, reference, draw);
   ASSERT_TRUE(SettlesOn(resident, reference)) << "before the menu";

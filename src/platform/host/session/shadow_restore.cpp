@@ -168,6 +168,10 @@ std::string StateRestore(const ShadowView& shadow, const ChildModes& modes,
     bytes += "\x1b[?6l" + CursorTo(at.row, at.col) + Sgr(saved->pen) + CursorVisibility(at.visible);
     if (style >= 0) bytes += CursorStyle(at.shape * 2 - (at.blink ? 1 : 0));
     bytes += "\x1b" "7";
+  } else {
+    // Nothing saved: what the menu's drawing saved must not be found by
+    // the child's DECRC, which takes the cursor home in the plain pen.
+    bytes += "\x1b[?6l" + CursorTo(0, 0) + "\x1b[0m\x1b" "7";
   }
   bytes += ModesRestore(modes, host_focus_reports);
   bytes += CursorTo(cursor.row - top, cursor.col) + Sgr(shadow.pen());

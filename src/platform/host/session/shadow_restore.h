@@ -22,7 +22,8 @@ std::string RepaintCells(const ShadowView& shadow);
 // force.
 std::string CursorRowAgain(const ShadowView& shadow);
 
-// The saved cursor (DECSC) if the child saved one, the child's modes
+// The saved cursor (DECSC) if the child saved one (else home in the plain
+// pen, what DECRC finds with nothing saved), the child's modes
 // (ModesRestore, focus reports on also for the host when it reads them),
 // then the cursor's place, the pen in force, the cursor's visibility and
 // style: the child's, else `own_style` (the parameter of the DECSCUSR that
