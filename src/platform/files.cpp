@@ -117,16 +117,20 @@ struct Descriptor {
 };
 
 // All of `bytes` at `offset` and on the disk: 0, or the errno of the
-// failure. The rest of a short write is written again; a file system that
-// cannot sync (EINVAL) counts as done.
-int WriteDurably(FileCalls& calls, int fd, int64_t offset, std::string_view bytes) {
+// failure, with `touched` false when it came before any byte went in. The
+// rest of a short write is written again; a file system that cannot sync
+// (EINVAL) counts as done.
+int WriteDurably(FileCalls& calls, int fd, int64_t offset, std::string_view bytes,
+                 bool& touched) {
   size_t done = 0;
+  touched = false;
   while (done < bytes.size()) {
     const ssize_t n = calls.WriteAt(fd, bytes.data() + done, bytes.size() - done,
                                     static_cast<off_t>(offset + done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return n == 0 ? EIO : errno;
     done += static_cast<size_t>(n);
+    touched = true;
   }
   if (calls.SyncData(fd) != 0 && errno != EINVAL) return errno;
   return 0;
@@ -134,16 +138,19 @@ int WriteDurably(FileCalls& calls, int fd, int64_t offset, std::string_view byte
 
 // Under the exclusive lock. The old bytes are read first, so that a write
 // that fails part way (or whose sync fails) can be undone: the file is left
-// as it was, or the message says that it may not be.
+// as it was, or the message says that it may not be. A write that failed
+// before any byte went in left nothing to undo (on a full disk the undo
+// would fail too, and wrongly call the file damaged).
 Status ReplaceBytes(FileCalls& calls, int fd, const std::string& path, int64_t offset,
                     std::string_view bytes) {
   std::string old(bytes.size(), '\0');
   if (const int error = ReadExactly(calls, fd, offset, old); error != 0) {
     return WriteError(path, std::strerror(error));
   }
-  const int error = WriteDurably(calls, fd, offset, bytes);
+  bool touched = false;
+  const int error = WriteDurably(calls, fd, offset, bytes, touched);
   if (error == 0) return Status::Ok();
-  if (WriteDurably(calls, fd, offset, old) != 0) {
+  if (touched && WriteDurably(calls, fd, offset, old, touched) != 0) {
     return Status::Error(BaseName(path) + " may be damaged: " + std::strerror(error));
   }
   return WriteError(path, std::strerror(error));

@@ -134,8 +134,9 @@ class HeldFile {
 // syncs them to the disk: all of them or none. Fails with a message (and
 // changes nothing) when the file is missing, not a regular file, read-only,
 // too short to hold the bytes, or the write or the sync fails; the old
-// bytes are then written back, and if even that fails the message says
-// that the file may be damaged. Throws FileLocked.
+// bytes are then written back (unless the write failed before any went
+// in), and if even that fails the message says that the file may be
+// damaged. Throws FileLocked.
 Status OverwriteBytes(const std::string& path, int64_t offset, std::string_view bytes,
                       FileCalls& calls = SystemFileCalls());
 

@@ -221,8 +221,8 @@ TEST(DataAccessTest, FailedWritesAreReportedAndChangeNothing) {
 
 // A write stores all its bytes, or fails with the file as it was: a short
 // write is finished, a failed one (or one whose fdatasync fails) is undone
-// by writing the old bytes back, and nothing is written that could not be
-// undone.
+// by writing the old bytes back unless none went in, and nothing is
+// written that could not be undone.
 TEST(DataAccessTest, EveryWriteIsWholeOrUndone) {
   using Write = ScriptedFileCalls::Write;
   struct Fault {
@@ -239,6 +239,10 @@ TEST(DataAccessTest, EveryWriteIsWholeOrUndone) {
       {.name = "EIO", .writes = {{.error = EIO}}, .message = "Cannot write dialmap.dat: Input/output error"},
       {.name = "ENOSPC",
        .writes = {{.error = ENOSPC}},
+       .message = "Cannot write dialmap.dat: No space left on device"},
+      // Nothing went in, so there is nothing to undo (which would fail too).
+      {.name = "ENOSPC, and the disk stays full",
+       .writes = {{.error = ENOSPC}, {.error = ENOSPC}},
        .message = "Cannot write dialmap.dat: No space left on device"},
       {.name = "fdatasync fails",
        .syncs = {EIO},
