@@ -151,17 +151,32 @@ bool IsOneOf(int fd, const std::vector<std::string>& files) {
   return false;
 }
 
+// Opened for appending, created if it is not there (`created` when this
+// open made it; a dangling link's file is made as before, not counted).
+int OpenPrinterFile(const std::string& path, bool device, bool& created) {
+  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (device ? 0 : O_APPEND);
+  created = false;
+  const int fd = open(path.c_str(), flags);
+  if (fd >= 0 || device || errno != ENOENT) return fd;
+  const int made = open(path.c_str(), flags | O_CREAT | O_EXCL, 0666);
+  created = made >= 0;
+  return made >= 0 || errno != EEXIST ? made : open(path.c_str(), flags | O_CREAT, 0666);
+}
+
 // Non-blocking open, so that a fifo without a reader fails at once instead
-// of waiting for one. Opening appends nothing: a refused file stays as it was.
+// of waiting for one. Opening appends nothing: a refused file stays as it
+// was, and one made by the open goes again (an empty data file under a
+// name not yet in use would be read as the data next time).
 Status PrintToPath(const std::string& path, const std::vector<std::string>& lines,
                    const PrintLimits& limits) {
   struct stat info {};
   const bool device = stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode);
-  const int flags = O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK | (device ? 0 : O_CREAT | O_APPEND);
-  FileDescriptor file(open(path.c_str(), flags, 0666));
+  bool created = false;
+  FileDescriptor file(OpenPrinterFile(path, device, created));
   const std::string label = FileLabel(path);
   if (file.get() < 0) return ErrnoStatus(label, errno);
   if (IsOneOf(file.get(), limits.refused_files)) {
+    if (created) unlink(path.c_str());
     return Status::Error(label + " is a data file, not a printer");
   }
   const std::string page = device ? DevicePage(lines) : Utf8Page(lines);

@@ -157,16 +157,19 @@ TEST(SystemPrinterPortsTest, ACommandThatNeverEndsIsStoppedAfterTheLimit) {
 }
 
 // However it is named, a data file is no printer: the page would be
-// appended to it.
+// appended to it. A data file's name not in use is refused without being
+// created: an empty file there would be read as the data next time.
 TEST(SystemPrinterPortsTest, ADataFileIsRefusedAsAPrinter) {
   TestDataDir dir;
   const std::string data = dir.directory() + "dialmap.dat";
+  const std::string unused = dir.directory() + "DIALMAP.DAT";
   const std::string before = TestDataDir::ReadFile(data);
   std::filesystem::create_symlink(data, dir.directory() + "link.prn");
   std::filesystem::create_hard_link(data, dir.directory() + "hard.prn");
   std::filesystem::create_directory(dir.directory() + "sub");
-  const PrintLimits limits{.refused_files = {data, dir.directory() + "dmcity.dat"}};
-  for (const std::string name : {"dialmap.dat", "link.prn", "hard.prn", "sub/../dialmap.dat"}) {
+  const PrintLimits limits{.refused_files = {data, unused, dir.directory() + "dmcity.dat"}};
+  for (const std::string name :
+       {"dialmap.dat", "link.prn", "hard.prn", "sub/../dialmap.dat", "DIALMAP.DAT"}) {
     SystemPrinterPorts ports(dir.directory() + name, "unused", limits);
     const Status status = ports.PrintLines(kPage);
     ASSERT_FALSE(status.ok()) << name;
@@ -174,6 +177,7 @@ TEST(SystemPrinterPortsTest, ADataFileIsRefusedAsAPrinter) {
                                     " is a data file, not a printer");
   }
   EXPECT_EQ(TestDataDir::ReadFile(data), before);
+  EXPECT_FALSE(std::filesystem::exists(unused));
   SystemPrinterPorts other(dir.directory() + "lpt2.prn", "unused", limits);
   EXPECT_TRUE(other.PrintLines(kPage).ok());
 }
