@@ -19,6 +19,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/system/leftover_group.h"
 #include "text/cp437.h"
 
 extern char** environ;
@@ -336,6 +337,7 @@ Status RunPrintCommand(const std::vector<std::string>& words, const std::string&
   if (const int error = Spawn(words, read_end.get(), capture.get(), pid); error != 0) {
     return error == ENOENT ? Status::Error(name + ": command not found") : ErrnoStatus(name, error);
   }
+  const LeftoverGroup leftover(pid);
   read_end.Reset();  // else the pipe would never report the reader gone
   fcntl(write_end.get(), F_SETFL, fcntl(write_end.get(), F_GETFL) | O_NONBLOCK);
   int error = 0;

@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/system/leftover_files.h"
+#include "platform/system/leftover_group.h"
 #include "platform/terminal/terminal_signal.h"
 
 namespace dialmap {
@@ -83,12 +84,14 @@ void OnWatchdog(int) {
   if (g_terminating == 0) return;  // not our alarm
   RestoreTerminal();
   RemoveLeftoverFiles();
+  EndLeftoverGroup();
   EndWithSignal(g_terminating);
 }
 
 void OnFatal(int signal) {
   RestoreTerminal();
   RemoveLeftoverFiles();
+  EndLeftoverGroup();
   if (signal != SIGQUIT) {
     const ssize_t written = write(g_tty_fd, g_fault_note, g_fault_note_size);
     (void)written;

@@ -10,7 +10,8 @@
 // way in their handler, which then raises the signal again with its
 // default action; one that was ignored at installation stays ignored.
 // Both handlers that end the process remove its leftover files
-// (leftover_files.h) as well.
+// (leftover_files.h) and end the command it was waiting for
+// (leftover_group.h) as well.
 // Dispositions are process-wide, so there is one relay at a time; it puts
 // the previous handlers back when destroyed. A fault (all of those but
 // SIGQUIT, which is sent on purpose) may also leave a note: a line that
