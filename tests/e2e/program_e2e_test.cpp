@@ -2,26 +2,26 @@
 // binary with its own copy of the terminfo library): it still finds the
 // description of every terminal in the system's terminfo directories and
 // in $TERMINFO, gives the terminal back when a signal ends it (and ends a
-// print command it was waiting for), takes a
-// write past the file size limit as a failed write, and waits while
-// another program holds a write lock on a data file.
+// print command it was waiting for), takes a write past the file size
+// limit as a failed write, and waits while another program holds a write
+// lock on a data file.
 #include <dirent.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 
-#include "e2e/harness/process_stats.h"
 #include "e2e/harness/pty_session.h"
+#include "e2e/harness/pty_spawn.h"
 #include "e2e/harness/temp_data_dir.h"
+#include "e2e/harness/watched_file.h"
 #include "support/scripted_file_calls.h"
 
 namespace dialmap::e2e {
@@ -132,30 +132,29 @@ TEST_F(ProgramE2eTest, TerminatingSignalsGiveTheTerminalBack) {
 // with it: it runs in a process group of its own, which the terminal's
 // hang-up does not reach.
 TEST_F(ProgramE2eTest, ASignalDuringAPrintEndsThePrintCommand) {
-  const std::string pid_file = dir.PathOf("print.pid");
-  dir.WriteFile("print.sh", "#!/bin/sh\necho $$ > " + pid_file + "\nexec sleep 600\n");
+  dir.WriteFile("print.sh", "#!/bin/sh\necho $$ > " + dir.PathOf("print.pid") + "\nexec sleep 600\n");
   chmod(dir.PathOf("print.sh").c_str(), 0755);
   for (int sig : {SIGTERM, SIGHUP}) {
     SCOPED_TRACE(strsignal(sig));
-    std::filesystem::remove(pid_file);
+    const WatchedFile pid_file(dir.PathOf("print.pid"));
     PtySession session(Batch({{"DIALMAP_LPT1", "|" + dir.PathOf("print.sh")}}));
     ASSERT_TRUE(session.WaitForText(kPagePrompt));
     session.Send("p1");
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     pid_t printing = 0;
-    while (printing == 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      std::istringstream(dir.ReadFile("print.pid")) >> printing;
-    }
-    ASSERT_GT(printing, 0) << "the print command did not start";
+    ASSERT_TRUE(session.WaitUntil(
+        [&] {
+          std::istringstream(pid_file.Bytes()) >> printing;
+          return printing > 0;
+        },
+        "the print command to start", kDefaultWait, pid_file.wake_fd()));
+    const int print_ended = PidFdOpen(printing);
+    ASSERT_GE(print_ended, 0);
     session.Signal(sig);
     ASSERT_TRUE(session.WaitForExit());
     EXPECT_EQ(session.exit_status(), ExitStatus::KilledBy(sig));
-    const auto ended_by = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (Running(printing) && std::chrono::steady_clock::now() < ended_by) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_FALSE(Running(printing));
+    pollfd ended{print_ended, POLLIN, 0};
+    EXPECT_EQ(poll(&ended, 1, 2000), 1) << "the print command is still running";
+    close(print_ended);
     kill(printing, SIGKILL);
   }
 }

@@ -28,14 +28,6 @@ std::optional<CpuTimes> CpuTimesOf(pid_t pid) {
   return CpuTimes{ticks[0] / hz, ticks[1] / hz, ticks[2] / hz, ticks[3] / hz};
 }
 
-bool Running(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat;
-  if (!std::getline(in, stat)) return false;
-  const size_t name_end = stat.rfind(')');
-  return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] != 'Z';
-}
-
 std::optional<double> CpuSeconds(pid_t pid) {
   const std::optional<CpuTimes> times = CpuTimesOf(pid);
   if (!times) return std::nullopt;

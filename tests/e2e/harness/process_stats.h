@@ -22,8 +22,6 @@ std::optional<CpuTimes> CpuTimesOf(pid_t pid);
 // User plus system CPU time used so far, in seconds; nullopt once the
 // process is gone.
 std::optional<double> CpuSeconds(pid_t pid);
-// Neither gone nor ended and waiting to be reaped (a zombie).
-bool Running(pid_t pid);
 // The descriptors it holds open (/proc/<pid>/fd).
 std::optional<int> OpenDescriptors(pid_t pid);
 // Its resident memory, VmRSS in kB (/proc/<pid>/status).
